@@ -1,0 +1,109 @@
+// The one runtime object: all state of a running script. Every subsystem receives it by
+// reference; there are no mutable globals. Field names follow the names the interpreter's parts
+// use for them, so that each algorithm can be read against its description line by line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "variables/Record.h"
+
+namespace zoq {
+
+class Frontend;
+class Console;
+class ErrorDialog;
+class SettingsStore;
+
+// One declared function. Entry 0 of the table is never filled.
+struct FunctionRecord {
+    std::string Name;
+    std::string Params;
+    std::string Body;
+    int32_t Offset = 0;  // 1-based script position of the first character of Body
+    bool ReturnsArray = false;
+};
+
+// One active counted loop.
+struct ForRecord {
+    std::string VarName;
+    int32_t EndValue = 0;
+    int16_t StepValue = 0;
+    int32_t ResumePos = 0;
+    int16_t Pid = 0;
+};
+
+struct Runtime {
+    Runtime();
+
+    // Program image and start-up.
+    std::string FullScript;
+    bool ConsoleMode = false;
+    bool DevMode = false;
+    bool HasFunctions = false;
+    bool Running = false;
+    std::string commandLine;     // everything after the program's own name
+    std::string executablePath;  // the running executable (GetAppFolder, zoq.file)
+
+    // Statement interpreter.
+    std::string CurrentText;
+    int32_t ScanPosition = 0;
+    std::string CurrentFunction;
+    bool FinishRequested = false;
+    bool resetI = false;
+    bool cancelInput = false;
+    int linkDepth = 0;  // nesting of LinkCode runs, to refuse runaway recursion in time
+
+    // Calls. CallStack[0] and FunctionTable[0] are never used.
+    int16_t CurrentPid = 0;
+    int16_t PidCounter = 0;
+    std::vector<VariableRecord> CallStack;
+    int16_t CallDepth = 0;
+    std::vector<FunctionRecord> FunctionTable;
+    int16_t FunctionCount = 0;
+
+    // Variables. VariableTable[0] exists but never holds a variable.
+    std::vector<VariableRecord> VariableTable;
+    int16_t VariableCount = 0;
+    std::string MissReason;
+
+    // Counted loops; the stack does not exist until the first loop is entered.
+    std::vector<ForRecord> ForStack;
+    int16_t ForCount = 0;
+
+    // Expression engine.
+    VariableRecord TransferRecord;
+    int32_t StackPoolSize = 0;  // evaluation stacks alive at once (at most 32767)
+
+    // Output, input and the line editor.
+    int32_t LastOutputLength = 0;
+    std::string InputBuffer;
+    int16_t InputLength = 0;
+    bool PasswordMode = false;
+    bool SingleKeyMode = false;
+    bool WaitingForKey = false;
+    std::string applicationTitle = "Zoq Application";  // title of message boxes without one
+    double typeDelay = 0.01;                           // pause after each typed character
+
+    // Diagnostics.
+    std::string DeveloperLog;
+
+    // Seams to the platform; set by start-up (or by a test) before anything runs.
+    Frontend* frontend = nullptr;
+    Console* console = nullptr;
+    ErrorDialog* errorDialog = nullptr;
+    SettingsStore* settings = nullptr;
+
+    // Ending the program: run by endProgram after everything is flushed; must not return.
+    std::function<void(int)> exitHook;
+    std::string textDumpPath;                       // ZOQ_TEXT_DUMP
+    std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
+};
+
+// Ends the program from whatever frame: runs the end actions, writes the text dump, flushes
+// stdout and stderr and leaves the process with the status.
+[[noreturn]] void endProgram(Runtime& runtime, int status);
+
+}  // namespace zoq

@@ -1,0 +1,16 @@
+// CallBuiltin: every call in an expression arrives here. Built-in names are matched exactly (lower
+// case); any other name is a call of a script function.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+// token is the call token ("len("); arguments are first argument first.
+VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
+                           std::vector<VariableRecord> arguments);
+
+}  // namespace zoq

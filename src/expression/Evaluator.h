@@ -1,0 +1,23 @@
+// Gives every expression its value: RPN conversion, evaluation on stacks of records, operators,
+// variable and element access, assignment, increments, and calls through the dispatcher.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+// Evaluates; a failure is reported as "RPN Error" and gives empty text. In developer mode a
+// leading "@" is removed from the caller's text and switches the trace on.
+std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares);
+// Empty for a blank text, else EvaluateExpression of a copy with "=" as assignment.
+std::string EvaluateText(Runtime& rt, const std::string& text);
+std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
+                        bool equalsCompares);
+int CompareValues(const std::string& a, const std::string& op, const std::string& b);
+void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& source);
+VariableRecord MakeValueRecord(const std::string& value, std::string& name);
+
+}  // namespace zoq

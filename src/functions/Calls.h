@@ -1,0 +1,29 @@
+// Lookups of script functions by name and the two ways of calling one: from an expression (the
+// built-in dispatcher's fall-through) and CallFunction (the host's own calls: events, the error
+// handler, `~main`).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+std::string GetFunctionBody(Runtime& rt, const std::string& name);
+std::string GetFunctionOffset(Runtime& rt, const std::string& name);
+std::string GetFunctionParams(Runtime& rt, const std::string& name);
+bool FunctionExists(const Runtime& rt, const std::string& name);
+int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
+
+// A call written in an expression; arguments first argument first. Returns the frame.
+VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
+                                      std::vector<VariableRecord>& arguments);
+// The host's call of a script function; each argument's Name is the parameter it binds.
+VariableRecord CallFunction(Runtime& rt, const std::string& name,
+                            const std::vector<VariableRecord>& arguments);
+// Runs `~main` when the script declares it.
+void deMain(Runtime& rt);
+
+}  // namespace zoq

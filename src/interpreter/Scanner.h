@@ -1,0 +1,15 @@
+// LinkCode: interprets one text (a function body or the whole script) straight from its
+// characters, recognising statements by keyword at each position that may start one.
+#pragma once
+
+#include <string>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+void LinkCode(Runtime& rt, const std::string& script, bool isMain);
+// The end of `main`: `~main`, open sockets, the console prompt or the "Finished" caption.
+void EndOfMain(Runtime& rt);
+
+}  // namespace zoq

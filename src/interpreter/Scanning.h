@@ -1,0 +1,29 @@
+// Reading a statement's arguments straight from the text: up to a terminator outside double
+// quotes, the inside of a parenthesis, lists split at separators outside quotes and parentheses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                          const std::string& target);
+bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                           const std::string& target);
+// The argument from startPos up to terminator (case-insensitive), trimmed, optionally evaluated;
+// startPos moves just past the terminator. An empty text means CurrentText.
+std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+                         bool evaluate, const std::string& text = std::string());
+// From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
+std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
+                              const std::string& text = std::string());
+std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
+                                        const std::string& separator);
+bool MatchesCaseList(Runtime& rt, const std::string& value,
+                     const std::vector<std::string>& caseValues, bool equalsCompares);
+
+}  // namespace zoq

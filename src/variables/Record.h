@@ -1,0 +1,47 @@
+// VariableRecord carries a value everywhere: a variable of the table, an entry of an evaluation
+// stack, an argument or result of a built-in, a call frame. Records are values: copying one copies
+// its elements. The elements are shared copy-on-write, so that copying a record to read one
+// element, or passing an array along, costs nothing until someone writes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zoq {
+
+class ElementList {
+public:
+    int64_t size() const { return data_ ? static_cast<int64_t>(data_->size()) : 0; }
+    bool empty() const { return size() == 0; }
+    // Element i (0-based); subscript-out-of-range fault outside.
+    const std::string& at(int64_t i) const;
+    // Writable element i; the list is unshared first. Fault outside.
+    std::string& mutableAt(int64_t i);
+    // Resize to n elements (n <= 0 drops them all), keeping the first ones; new ones are empty.
+    void resize(int64_t n);
+    void assign(int64_t n, const std::string& value);
+    void clear() { data_.reset(); }
+    void push_back(std::string value);
+    const std::vector<std::string>* raw() const { return data_.get(); }
+
+private:
+    void unshare();
+    std::shared_ptr<std::vector<std::string>> data_;
+};
+
+struct VariableRecord {
+    std::string Name;
+    std::string Value;
+    std::string Owner;
+    int16_t Pid = 0;
+    int16_t IsArray = 0;  // -1 for an array, 0 for a scalar
+    ElementList Elements;
+    int16_t ElementIndex = 0;  // -1: the whole array; 0 or more: that element
+    int16_t UpperBound = 0;    // -1 for an empty array; 0 for a scalar
+    int32_t Slot = 0;          // own slot in the variable table; call position in a call frame
+    int16_t IsReturnSlot = 0;  // 1: the record is (a copy of) the running call's frame
+};
+
+}  // namespace zoq

@@ -1,0 +1,32 @@
+// The variable table: creation, lookup with ownership by call frame, reading and assignment,
+// freeing a frame's variables, and the computed system variables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+bool IsValidVariableName(const std::string& name);
+// Returns the slot, 0 when nothing was created (the reason has been reported).
+int16_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
+                       const std::string& owner, int16_t pid, bool evaluate);
+// Slot of the lowest visible variable of that name, -1 when none (MissReason says why).
+int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
+// A copy of the record an operand name stands for (numbers, variables, system variables, the
+// running function's own name); reports an undefined name and returns an empty record.
+VariableRecord GetVariable(Runtime& rt, const std::string& name);
+std::string GetVariableValue(Runtime& rt, const std::string& name);
+void SetVariable(Runtime& rt, const std::string& name, const std::string& value);
+void DeleteVariables(Runtime& rt, int16_t pid);
+
+// The computed system variables that depend on the platform (`zoq.ip`, `zoq.host`, `zoq.time`,
+// `zoq.tick`) come from these hooks, which start-up points at the host.
+struct SystemInfo {
+    static std::string localTime();   // the local time of day, e.g. "3:04:05 PM"
+    static int32_t tickCount();       // milliseconds since boot, wrapping as a signed 32-bit
+};
+
+}  // namespace zoq

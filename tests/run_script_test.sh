@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs one script test: BASE.zoq headless with BASE.in on stdin (empty when absent) and the
+# arguments of BASE.args; compares stdout with BASE.out, and stderr with BASE.err when it exists.
+# BASE.status holds the expected exit status (0 when absent).
+set -u
+zoq=$1
+base=$2
+args=()
+[ -f "$base.args" ] && read -r -a args < "$base.args"
+input=/dev/null
+[ -f "$base.in" ] && input="$base.in"
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+cd "$(dirname "$base")"
+ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "$base.zoq" "${args[@]}" <"$input" >"$out" 2>"$err"
+status=$?
+expected_status=0
+[ -f "$base.status" ] && expected_status=$(cat "$base.status")
+fail=0
+if ! cmp -s "$out" "$base.out"; then
+    echo "stdout differs from $base.out:"
+    diff <(od -c "$base.out") <(od -c "$out") | head -40
+    fail=1
+fi
+if [ -f "$base.err" ] && ! cmp -s "$err" "$base.err"; then
+    echo "stderr differs from $base.err:"
+    diff <(od -c "$base.err") <(od -c "$err") | head -40
+    fail=1
+fi
+if [ "$status" != "$expected_status" ]; then
+    echo "exit status $status, expected $expected_status"
+    cat "$err"
+    fail=1
+fi
+exit $fail
