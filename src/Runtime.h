@@ -44,6 +44,8 @@ struct Runtime {
     bool DevMode = false;
     bool HasFunctions = false;
     bool Running = false;
+    bool checkOnly = false;      // `zoq check`: errors are never handed to the script
+    uint64_t randomState = 0;    // seeded from the clock at start
     std::string commandLine;     // everything after the program's own name
     std::string executablePath;  // the running executable (GetAppFolder, zoq.file)
 
@@ -63,6 +65,7 @@ struct Runtime {
     int16_t CallDepth = 0;
     std::vector<FunctionRecord> FunctionTable;
     int16_t FunctionCount = 0;
+    std::vector<int16_t> activePids;  // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;
@@ -89,6 +92,10 @@ struct Runtime {
 
     // Diagnostics.
     std::string DeveloperLog;
+
+    // Sockets: whether any socket instance is not closed (empty while none exist).
+    std::function<bool()> anySocketOpen;
+    bool mainEnded = false;  // the end-of-main steps have run
 
     // Seams to the platform; set by start-up (or by a test) before anything runs.
     Frontend* frontend = nullptr;

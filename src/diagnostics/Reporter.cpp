@@ -1,0 +1,135 @@
+#include "diagnostics/Reporter.h"
+
+#include <vector>
+
+#include "diagnostics/ErrorDialog.h"
+#include "functions/Calls.h"
+#include "terminal/Frontend.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// Where the error stands in the whole script: body positions get the function's offset.
+int32_t reportedPosition(Runtime& rt, int32_t position, bool absolutePosition) {
+    if (position == -1) return -1;
+    if (rt.CurrentFunction.empty() || absolutePosition) return position;
+    const int16_t index = FindFunction(rt, rt.CurrentFunction, false);
+    const int64_t offset = index > 0 ? rt.FunctionTable[static_cast<size_t>(index)].Offset : 0;
+    return static_cast<int32_t>(position + offset);
+}
+
+std::string functionLabel(const Runtime& rt) {
+    std::string label = rt.CurrentFunction;
+    if (label.empty()) label = rt.Running ? "(Main)" : "(Preprocesser)";
+    return label + " (PID: " + IntText(rt.CurrentPid) + ")";
+}
+
+// A plain split at every comma; an empty text gives no parts.
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                      : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+[[noreturn]] void showDialog(Runtime& rt, const ErrorDialogContent& content) {
+    if (rt.frontend) rt.frontend->closeWindow();
+    if (rt.errorDialog) rt.errorDialog->show(content);
+    HeadlessErrorDialog fallback(rt);
+    fallback.show(content);
+}
+
+}  // namespace
+
+void ReportError(Runtime& rt, const std::string& kind, const std::string& message,
+                 int32_t position, bool skipHandler, bool absolutePosition) {
+    const std::string logCopy = rt.DeveloperLog;
+    if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;
+    const int32_t where = reportedPosition(rt, position, absolutePosition);
+    const std::string label = functionLabel(rt);
+    if (rt.checkOnly) skipHandler = true;
+    if (FunctionExists(rt, "error") && !skipHandler) {
+        // A pending stop request must not swallow the handler's own run.
+        rt.resetI = false;
+        if (CallErrorHandler(rt, kind, message, label, where == -1 ? 0 : where)) rt.resetI = true;
+        return;
+    }
+    ErrorDialogContent content;
+    content.kind = kind;
+    content.message = message;
+    content.function = label;
+    content.character = where == -1 ? std::string("Unknown") : IntText(where);
+    content.devMode = rt.DevMode;
+    if (rt.DevMode) content.debugText = BuildDebugDump(rt) + logCopy;
+    showDialog(rt, content);
+}
+
+bool CallErrorHandler(Runtime& rt, const std::string& kind, const std::string& message,
+                      const std::string& label, int32_t position) {
+    const std::vector<std::string> params = splitAtCommas(GetFunctionParams(rt, "error"));
+    if (params.size() != 4) {
+        ReportError(rt, "Syntax Error", "Wrong number of arguments for error().", rt.ScanPosition,
+                    true);
+        return false;
+    }
+    static const char* const expected[] = {"type", "text", "proc", "char"};
+    for (size_t i = 0; i < 4; ++i) {
+        if (lowerText(trimBlanks(params[i])) != expected[i]) {
+            ReportError(rt, "Syntax Error",
+                        "Function declaration for 'error' does not match description of "
+                        "function having same name.",
+                        rt.ScanPosition, true);
+            return false;
+        }
+    }
+    const std::string values[] = {kind, message, label, IntText(position)};
+    std::vector<VariableRecord> arguments(4);
+    for (size_t i = 0; i < 4; ++i) {
+        arguments[i].Name = trimBlanks(params[i]);
+        arguments[i].Value = values[i];
+    }
+    CallFunction(rt, "error", arguments);
+    return true;
+}
+
+void DebugLog(Runtime& rt, const std::string& text) {
+    const std::string line = text + kCrLf;
+    rt.DeveloperLog += line;
+    if (rt.frontend) rt.frontend->debugLogAppended(line);
+}
+
+std::string BuildDebugDump(const Runtime& rt) {
+    const std::string rule(36, '-');
+    std::string dump = std::string("Function call trace: ") + kCrLf + kCrLf + "main";
+    const auto& frames = rt.CallStack;
+    if (rt.CallDepth > 0) {
+        dump += " (" + IntText(frames[1].Slot) + ")" + kCrLf;
+        for (int k = 1; k < rt.CallDepth; ++k) {
+            dump += frames[static_cast<size_t>(k)].Name + " (" +
+                    IntText(frames[static_cast<size_t>(k) + 1].Slot) + ")" + kCrLf;
+        }
+        dump += frames[static_cast<size_t>(rt.CallDepth)].Name;
+    }
+    dump += std::string(kCrLf) + kCrLf + rule + kCrLf + kCrLf + "Variable Stack: " + kCrLf + kCrLf;
+    for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+        const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+        dump += v.Owner + "->" + v.Name;
+        dump += v.IsArray ? " = [array: " + IntText(v.UpperBound) + "]" : " = `" + v.Value + "`";
+        dump += kCrLf;
+    }
+    dump += std::string(kCrLf) + rule + kCrLf + kCrLf + "Runtime Debug Data: " + kCrLf + kCrLf;
+    return dump;
+}
+
+}  // namespace zoq

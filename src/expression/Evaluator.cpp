@@ -1,0 +1,181 @@
+// Gives an expression its value: converts it to RPN, then runs the list on an operand stack. Every
+// failure of the conversion or the run, and every fault of the platform met on the way, ends the
+// evaluation and is reported once, as an "RPN Error" naming the expression.
+#include "expression/Evaluator.h"
+
+#include "Fault.h"
+#include "builtins/Dispatcher.h"
+#include "diagnostics/Reporter.h"
+#include "expression/ElementAccess.h"
+#include "expression/Operators.h"
+#include "expression/Rpn.h"
+#include "expression/Stack.h"
+#include "expression/Tokens.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq {
+
+namespace {
+
+std::string joinTokens(const std::vector<std::string>& tokens) {
+    std::string line;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += tokens[i];
+    }
+    return line;
+}
+
+// One run of an RPN list: the operand stack, and the stack that gathers the arguments of a call.
+class Evaluation {
+public:
+    Evaluation(Runtime& rt, bool equalsCompares)
+        : rt_(rt), equalsCompares_(equalsCompares), operands_(rt), arguments_(rt) {}
+    std::string run(const std::vector<std::string>& rpn, bool trace);
+
+private:
+    void step(const std::string& token);
+    bool applyOperator(const std::string& token);
+    void applyValueOperator(const std::string& op);
+    void assign();
+    void increment(double by);
+    void operand(const std::string& token);
+    void call(const std::string& token);
+    void element(const std::string& token);
+
+    Runtime& rt_;
+    bool equalsCompares_;
+    EvaluationStack operands_;
+    EvaluationStack arguments_;
+};
+
+std::string Evaluation::run(const std::vector<std::string>& rpn, bool trace) {
+    operands_.clear();
+    if (trace) DebugLog(rt_, "    $> " + joinTokens(rpn));
+    for (const std::string& token : rpn) step(token);
+    if (operands_.count() > 1) throw Fault("Invalid expression: too many tokens");
+    if (trace) DebugLog(rt_, "    $> " + operands_.top().Value);
+    return operands_.popValue();
+}
+
+// One-character operators need two operands ("!" needs one); "++" and "--" are not counted here.
+void Evaluation::step(const std::string& token) {
+    if (IsOperatorToken(token, false) && token != "!" && operands_.count() < 2) {
+        throw Fault("Invalid expression.");
+    }
+    if (!applyOperator(token)) operand(token);
+}
+
+bool Evaluation::applyOperator(const std::string& token) {
+    if (token == "=") {
+        if (equalsCompares_) {
+            applyValueOperator("==");
+        } else {
+            assign();
+        }
+    } else if (IsValueOperator(token)) {
+        applyValueOperator(token);
+    } else if (token == "!") {
+        operands_.pushValue(NotValue(operands_.popValue()));
+    } else if (token == kNegate) {
+        operands_.pushValue(NegateValue(operands_.popValue()));
+    } else if (token == "++" || token == "--") {
+        increment(token == "++" ? 1 : -1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The right operand is on top.
+void Evaluation::applyValueOperator(const std::string& op) {
+    const std::string b = operands_.popValue();
+    const std::string a = operands_.popValue();
+    operands_.pushValue(ApplyValueOperator(op, a, b));
+}
+
+// "=" outside a condition: the target writes the source's value; the expression's value is empty.
+void Evaluation::assign() {
+    const VariableRecord source = operands_.popRecord();
+    VariableRecord target = operands_.popRecord();
+    AssignRecord(rt_, target, source);
+    operands_.pushValue(std::string());
+}
+
+// x++ and ++x alike: the variable takes the new value, which is also the expression's value.
+void Evaluation::increment(double by) {
+    VariableRecord target = operands_.top();
+    const std::string value = NumberToText(NumericValue(target.Value) + by);
+    std::string sourceName;
+    AssignRecord(rt_, target, MakeValueRecord(value, sourceName));
+    operands_.popValue();
+    operands_.pushValue(value);
+}
+
+void Evaluation::operand(const std::string& token) {
+    if (token == ")" || token == "]") {
+        operands_.pushMarker(token);
+    } else if (!token.empty() && token.front() == '"') {
+        operands_.pushValue(token.size() < 2 ? std::string() : token.substr(1, token.size() - 2));
+    } else if (lastChar(token) == '(') {
+        call(token);
+    } else if (lastChar(token) == '[') {
+        element(token);
+    } else {
+        operands_.pushRecord(GetVariable(rt_, token));
+    }
+}
+
+// The arguments lie above the call's marker, the last one on top; the dispatcher takes them first
+// argument first.
+void Evaluation::call(const std::string& token) {
+    while (!operands_.topIsMarker(")")) arguments_.pushRecord(operands_.popRecord());
+    operands_.popValue();
+    std::vector<VariableRecord> list;
+    list.reserve(static_cast<size_t>(arguments_.count()));
+    while (arguments_.count() > 0) list.push_back(arguments_.popRecord());
+    operands_.pushRecord(CallBuiltin(rt_, token, std::move(list)));
+}
+
+// The index must lie directly above the element's own marker.
+void Evaluation::element(const std::string& token) {
+    const VariableRecord index = operands_.popRecord();
+    const bool marked = operands_.topIsMarker("]");
+    operands_.popValue();
+    if (!marked) throw Fault("Array index error");
+    operands_.pushRecord(ReadElement(rt_, token.substr(0, token.size() - 1), index));
+}
+
+}  // namespace
+
+std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares) {
+    if (trimBlanks(expression).empty()) return std::string();
+    bool trace = false;
+    if (rt.DevMode && expression.front() == '@') {
+        expression.erase(0, 1);
+        trace = true;
+        DebugLog(rt, "RPN $> " + expression);
+    }
+    const std::string text = expression;
+    try {
+        return EvaluateRpn(rt, ConvertToRpn(text, equalsCompares), trace, equalsCompares);
+    } catch (const Fault& fault) {
+        ReportError(rt, "RPN Error", std::string(fault.what()) + "\r\nExpression: " + text,
+                    rt.ScanPosition);
+        return std::string();
+    }
+}
+
+std::string EvaluateText(Runtime& rt, const std::string& text) {
+    if (trimBlanks(text).empty()) return std::string();
+    std::string copy = text;
+    return EvaluateExpression(rt, copy, false);
+}
+
+std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
+                        bool equalsCompares) {
+    return Evaluation(rt, equalsCompares).run(rpn, trace);
+}
+
+}  // namespace zoq

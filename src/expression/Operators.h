@@ -1,0 +1,18 @@
+// The operators that work on the texts of their operands: arithmetic, joining, comparison and
+// logic. Numbers are read from the texts where an operator needs them and written back as text.
+#pragma once
+
+#include <string>
+
+namespace zoq {
+
+// Whether the token is a two-operand operator of this kind ("=" is not: it assigns or compares).
+bool IsValueOperator(const std::string& token);
+// a is the left operand, b the right one.
+std::string ApplyValueOperator(const std::string& op, const std::string& a, const std::string& b);
+// "!": "1" for an operand that reads as 0, else "0".
+std::string NotValue(const std::string& operand);
+// The sign in front of an operand.
+std::string NegateValue(const std::string& operand);
+
+}  // namespace zoq

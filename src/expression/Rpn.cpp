@@ -1,0 +1,140 @@
+// Rearranges the tokens of an expression into reverse Polish notation: a shunting-yard pass with a
+// fixed operator table. Call tokens and element tokens wait on the stack like open brackets; a
+// marker in the output tells the evaluator where their arguments or their index begin.
+#include "expression/Rpn.h"
+
+#include "Fault.h"
+#include "expression/Stack.h"
+#include "expression/Tokens.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+bool isConversionOperator(const std::string& token) {
+    static const char* const kOperators[] = {"+",  "-",  "*",  "/",  "\\", "&",  "^", "%",
+                                             "<",  ">",  ">=", "<=", "<>", "!=", "=", "==",
+                                             "!",  "&&", "||", "|",  "++", "--"};
+    for (const char* op : kOperators) {
+        if (token == op) return true;
+    }
+    return token == kNegate;
+}
+
+// An operator written before its operand has nothing on its left to complete, so it pops nothing:
+// "!!x" negates twice, "2 ^ -x" raises to the negated x.
+bool isPrefixOperator(const std::string& token) { return token == "!" || token == kNegate; }
+
+class Converter {
+public:
+    explicit Converter(bool equalsCompares) : equalsCompares_(equalsCompares) {}
+    std::vector<std::string> run(const std::vector<std::string>& tokens);
+
+private:
+    void closeParenthesis();
+    void closeBracket();
+    void comma();
+    void pushOperator(const std::string& token);
+    void operand(const std::string& token, const std::string* previous);
+    void popToOutput() { output_.push_back(pending_.pop()); }
+
+    bool equalsCompares_;
+    BoundedStack<std::string> pending_;
+    std::vector<std::string> output_;
+};
+
+std::vector<std::string> Converter::run(const std::vector<std::string>& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if (token == "(") {
+            pending_.push(token);
+        } else if (token == ")") {
+            closeParenthesis();
+        } else if (token == "]") {
+            closeBracket();
+        } else if (isConversionOperator(token)) {
+            pushOperator(token);
+        } else if (token == ",") {
+            comma();
+        } else {
+            operand(token, i == 0 ? nullptr : &tokens[i - 1]);
+        }
+    }
+    // Open brackets that were never closed are dropped with the stack.
+    if (output_.empty()) output_.emplace_back();
+    return std::move(output_);
+}
+
+// Pops to the open bracket; a plain "(" is discarded, a call token goes to the output.
+void Converter::closeParenthesis() {
+    while (lastChar(pending_.top()) != '(') popToOutput();
+    if (pending_.top() == "(") {
+        pending_.pop();
+    } else {
+        popToOutput();
+    }
+}
+
+void Converter::closeBracket() {
+    while (lastChar(pending_.top()) != '[') popToOutput();
+    popToOutput();
+}
+
+// Ends one argument: its pending operators go out, the call token stays.
+void Converter::comma() {
+    while (lastChar(pending_.top()) != '(') popToOutput();
+}
+
+// Equal precedence pops, so every operator associates to the left: 2^3^2 is (2^3)^2.
+void Converter::pushOperator(const std::string& token) {
+    const int precedence = OperatorPrecedence(token, equalsCompares_);
+    while (!isPrefixOperator(token) && !pending_.empty()) {
+        const std::string& top = pending_.top();
+        if (lastChar(top) == '(' || lastChar(top) == '[') break;
+        if (OperatorPrecedence(top, equalsCompares_) < precedence) break;
+        popToOutput();
+    }
+    pending_.push(token);
+}
+
+void Converter::operand(const std::string& token, const std::string* previous) {
+    if (lastChar(token) == '(') {
+        pending_.push(token);
+        output_.push_back(")");
+    } else if (lastChar(token) == '[') {
+        pending_.push(token);
+        output_.push_back("]");
+    } else {
+        if (previous && !EndsWithOperator(*previous)) {
+            throw Fault("Invalid expression: missing operator");
+        }
+        output_.push_back(token);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ConvertToRpn(const std::string& text, bool equalsCompares) {
+    return Converter(equalsCompares).run(Tokenize("( " + trimBlanks(text) + " )"));
+}
+
+int OperatorPrecedence(const std::string& token, bool equalsCompares) {
+    struct Rank {
+        const char* token;
+        int precedence;
+    };
+    static const Rank kRanks[] = {
+        {"||", 3}, {"&&", 4}, {"==", 5}, {"!=", 5}, {"<>", 5}, {"<", 6},  {">", 6},
+        {"<=", 6}, {">=", 6}, {"&", 7},  {"+", 8},  {"-", 8},  {"*", 9},  {"/", 9},
+        {"\\", 9}, {"%", 9},  {"!", 10}, {"^", 11}, {"++", 12}, {"--", 12},
+        {"(", 13}, {")", 13}, {"[", 13}, {"]", 13}};
+    if (token == "=") return equalsCompares ? 5 : 2;
+    if (token == kNegate) return 10;
+    for (const Rank& rank : kRanks) {
+        if (token == rank.token) return rank.precedence;
+    }
+    return 0;
+}
+
+}  // namespace zoq

@@ -1,0 +1,85 @@
+// The stacks the expression engine works on. The RPN conversion keeps its pending operators and
+// open brackets on a stack of texts; the evaluator keeps its operands, and the arguments of the call
+// it is about to make, on stacks of records. A stack belongs to the conversion or evaluation that
+// creates it and goes away with it, also when a fault unwinds through it, so that nested
+// evaluations (a call whose body evaluates further expressions) always release theirs first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Fault.h"
+#include "Runtime.h"
+
+namespace zoq {
+
+// Entries one stack holds at most, and evaluation stacks alive at once; one more is an overflow.
+inline constexpr int32_t kStackEntryLimit = 32767;
+inline constexpr int32_t kStackPoolLimit = 32767;
+
+// A stack with the entry limit: popping or looking at an empty one is a subscript fault, which is
+// how an unmatched ")" or an operator without operands surfaces when nothing more specific does.
+template <typename Entry>
+class BoundedStack {
+public:
+    void push(Entry entry) {
+        if (count() >= kStackEntryLimit) raiseOverflow();
+        entries_.push_back(std::move(entry));
+    }
+    Entry pop() {
+        if (entries_.empty()) raiseSubscriptOutOfRange();
+        Entry entry = std::move(entries_.back());
+        entries_.pop_back();
+        return entry;
+    }
+    const Entry& top() const {
+        if (entries_.empty()) raiseSubscriptOutOfRange();
+        return entries_.back();
+    }
+    bool empty() const { return entries_.empty(); }
+    int16_t count() const { return static_cast<int16_t>(entries_.size()); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// One entry of an evaluation stack. An entry with an empty Name is a plain value; a named one
+// stands for a variable, an element or a call frame and carries what an assignment needs to write
+// it back. Markers are flagged, so that an argument whose text happens to be ")" or "]" is never
+// taken for the start of a call's arguments or of an element's index.
+struct StackEntry {
+    VariableRecord record;
+    bool marker = false;
+};
+
+// An evaluation stack, counted in Runtime::StackPoolSize while it lives.
+class EvaluationStack {
+public:
+    explicit EvaluationStack(Runtime& rt);
+    ~EvaluationStack();
+    EvaluationStack(const EvaluationStack&) = delete;
+    EvaluationStack& operator=(const EvaluationStack&) = delete;
+
+    void clear() { entries_.clear(); }
+    // A plain value: no name, no elements, every other field cleared.
+    void pushValue(std::string value);
+    // The marker ")" (start of a call's arguments) or "]" (start of an element's index).
+    void pushMarker(std::string marker);
+    void pushRecord(VariableRecord record);
+    std::string popValue();
+    VariableRecord popRecord();
+    const VariableRecord& top() const { return entries_.top().record; }
+    // Whether the top entry is that marker (false for an empty stack).
+    bool topIsMarker(std::string_view marker) const;
+    int16_t count() const { return entries_.count(); }
+
+private:
+    Runtime& rt_;
+    BoundedStack<StackEntry> entries_;
+};
+
+}  // namespace zoq

@@ -1,0 +1,246 @@
+#include "functions/Calls.h"
+
+#include <algorithm>
+
+#include "Fault.h"
+#include "diagnostics/Reporter.h"
+#include "interpreter/ControlFlow.h"
+#include "interpreter/Scanner.h"
+#include "interpreter/Scanning.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq {
+
+namespace {
+
+// Index of the first entry from `first` on whose name matches, -1 when none.
+int32_t lookup(const Runtime& rt, const std::string& name, int32_t first) {
+    for (int32_t i = first; i <= rt.FunctionCount; ++i) {
+        if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return i;
+    }
+    return -1;
+}
+
+void reportUndefined(Runtime& rt, const std::string& name) {
+    ReportError(rt, "Syntax Error", "Function undefined: " + name, rt.ScanPosition);
+}
+
+// The caller's state, saved around a call.
+struct SavedState {
+    std::string text;
+    std::string function;
+    int16_t pid;
+};
+
+// The next call-frame id: one more than the last, or, once the counter is at its top, the
+// lowest id above 1 that no active call holds.
+int16_t nextPid(Runtime& rt) {
+    if (rt.PidCounter < 32767) {
+        rt.PidCounter = static_cast<int16_t>(rt.PidCounter + 1);
+        return rt.PidCounter;
+    }
+    std::vector<int16_t> held = rt.activePids;
+    held.push_back(rt.CurrentPid);
+    std::sort(held.begin(), held.end());
+    int16_t candidate = 2;
+    for (int16_t id : held) {
+        if (id < candidate) continue;
+        if (id != candidate) break;
+        if (candidate == 32767) raiseOverflow();
+        candidate = static_cast<int16_t>(candidate + 1);
+    }
+    return candidate;
+}
+
+void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
+    const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
+    if (rt.CallStack.size() <= static_cast<size_t>(depth)) rt.CallStack.resize(depth + 1);
+    int64_t callPosition = rt.ScanPosition;
+    if (!rt.CurrentFunction.empty()) {
+        const int32_t caller = lookup(rt, rt.CurrentFunction, 1);
+        if (caller > 0) callPosition += rt.FunctionTable[static_cast<size_t>(caller)].Offset;
+    }
+    VariableRecord& frame = rt.CallStack[static_cast<size_t>(depth)];
+    frame = VariableRecord();
+    frame.Name = name;
+    frame.IsArray = returnsArray ? -1 : 0;
+    frame.ElementIndex = returnsArray ? -1 : 0;
+    frame.IsReturnSlot = 1;
+    frame.Slot = static_cast<int32_t>(callPosition);
+    rt.CallDepth = depth;
+}
+
+SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
+    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid};
+    rt.activePids.push_back(rt.CurrentPid);
+    rt.CurrentPid = pid;
+    rt.CurrentFunction = name;
+    return saved;
+}
+
+VariableRecord popFrame(Runtime& rt, SavedState& saved) {
+    DeleteVariables(rt, rt.CurrentPid);
+    PopForLoops(rt, rt.CurrentPid);
+    rt.CurrentPid = saved.pid;
+    rt.CurrentFunction = std::move(saved.function);
+    rt.CurrentText = std::move(saved.text);
+    rt.activePids.pop_back();
+    VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
+    VariableRecord result = frame;
+    frame = VariableRecord();
+    rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
+    return result;
+}
+
+void bindArgument(Runtime& rt, const std::string& param, const VariableRecord& argument,
+                  const std::string& owner) {
+    const int16_t slot = CreateVariable(rt, trimBlanks(param), argument.Value, owner,
+                                        rt.CurrentPid, false);
+    const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
+    if (slot == 0 || !wholeArray) return;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    v.IsArray = -1;
+    v.Elements = argument.Elements;
+    v.UpperBound = argument.UpperBound;
+}
+
+// A plain split at every comma; an empty text gives no names.
+std::vector<std::string> splitParams(const std::string& params) {
+    std::vector<std::string> names;
+    if (params.empty()) return names;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = params.find(',', start);
+        names.push_back(params.substr(start, comma == std::string::npos ? std::string::npos
+                                                                        : comma - start));
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
+}
+
+// Pops the frame when a fault unwinds through a call, so that the caller's state comes back.
+class FrameGuard {
+public:
+    FrameGuard(Runtime& rt, SavedState& saved) : rt_(rt), saved_(saved) {}
+    ~FrameGuard() {
+        if (!done_) popFrame(rt_, saved_);
+    }
+    VariableRecord finish() {
+        done_ = true;
+        return popFrame(rt_, saved_);
+    }
+
+private:
+    Runtime& rt_;
+    SavedState& saved_;
+    bool done_ = false;
+};
+
+std::string wrongNumber(const std::string& name) {
+    return "Wrong number of arguments for " + name + "().";
+}
+
+}  // namespace
+
+std::string GetFunctionBody(Runtime& rt, const std::string& name) {
+    const int32_t i = lookup(rt, name, 0);
+    if (i >= 0) return rt.FunctionTable[static_cast<size_t>(i)].Body;
+    reportUndefined(rt, name);
+    return std::string();
+}
+
+std::string GetFunctionOffset(Runtime& rt, const std::string& name) {
+    const int32_t i = lookup(rt, name, 1);
+    if (i >= 0) return IntText(rt.FunctionTable[static_cast<size_t>(i)].Offset);
+    reportUndefined(rt, name);
+    return std::string();
+}
+
+std::string GetFunctionParams(Runtime& rt, const std::string& name) {
+    const int32_t i = lookup(rt, name, 1);
+    if (i >= 0) return rt.FunctionTable[static_cast<size_t>(i)].Params;
+    reportUndefined(rt, name);
+    return std::string();
+}
+
+bool FunctionExists(const Runtime& rt, const std::string& name) { return lookup(rt, name, 1) >= 0; }
+
+int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
+    const int32_t i = lookup(rt, name, 0);
+    if (i >= 0) return static_cast<int16_t>(i);
+    if (!report) return -1;
+    reportUndefined(rt, name);
+    return 0;
+}
+
+VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
+                                      std::vector<VariableRecord>& arguments) {
+    if (lowerText(name) == "main") {
+        ReportError(rt, "Syntax Error", "Cannot call 'main'", rt.ScanPosition);
+        return VariableRecord();
+    }
+    if (!rt.HasFunctions) {
+        reportUndefined(rt, name);
+        return VariableRecord();
+    }
+    const int16_t index = FindFunction(rt, name, true);
+    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const std::vector<std::string> params = SplitArguments(rt, entry.Params, ",");
+    const int16_t pid = nextPid(rt);
+    pushFrame(rt, name, entry.ReturnsArray);
+    SavedState saved = enterCall(rt, name, pid);
+    FrameGuard guard(rt, saved);
+    if (!trimBlanks(entry.Params).empty() && !arguments.empty()) {
+        if (params.size() != arguments.size()) {
+            ReportError(rt, "Syntax Error", wrongNumber(name),
+                        rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);
+            guard.finish();
+            return VariableRecord();
+        }
+        for (size_t k = 0; k < arguments.size(); ++k) {
+            bindArgument(rt, params[k], arguments[k], name);
+        }
+    }
+    LinkCode(rt, entry.Body, false);
+    return guard.finish();
+}
+
+VariableRecord CallFunction(Runtime& rt, const std::string& name,
+                            const std::vector<VariableRecord>& arguments) {
+    const int32_t index = lookup(rt, name, 1);
+    if (index < 0) {
+        ReportError(rt, "Syntax Error", "Function undefined (EF): " + name, rt.ScanPosition);
+        return VariableRecord();
+    }
+    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const int16_t pid = nextPid(rt);
+    pushFrame(rt, name, entry.ReturnsArray);
+    SavedState saved = enterCall(rt, name, pid);
+    FrameGuard guard(rt, saved);
+    const bool noArguments =
+        arguments.empty() || (arguments.size() == 1 && trimBlanks(arguments[0].Name).empty());
+    const size_t given = noArguments ? 0 : arguments.size();
+    if (splitParams(entry.Params).size() != given) {
+        ReportError(rt, "Syntax Error", wrongNumber(name), rt.ScanPosition);
+        guard.finish();
+        return VariableRecord();
+    }
+    for (size_t k = 0; k < given; ++k) {
+        CreateVariable(rt, trimBlanks(arguments[k].Name), arguments[k].Value, name, rt.CurrentPid,
+                       false);
+    }
+    LinkCode(rt, entry.Body, false);
+    return guard.finish();
+}
+
+void deMain(Runtime& rt) {
+    if (!FunctionExists(rt, "~main")) return;
+    if (!GetFunctionParams(rt, "~main").empty()) {
+        ReportError(rt, "Syntax Error", wrongNumber("~main"), rt.ScanPosition);
+        return;
+    }
+    CallFunction(rt, "~main", {});
+}
+
+}  // namespace zoq

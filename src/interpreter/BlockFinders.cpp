@@ -1,0 +1,173 @@
+// The finders scan CurrentText afresh every time a block end is needed. findCase, findSwitchEnd,
+// FindLoopEnd and FindLoopStart compare their keywords exactly, in lower case; FindIfEnd ignores
+// case; FindForEnd finds "next " in any case but compares the loop variable's name exactly.
+#include "interpreter/BlockFinders.h"
+
+#include <string_view>
+
+#include "diagnostics/Reporter.h"
+#include "interpreter/Scanning.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+constexpr int kQuote = 34;
+
+int32_t textLength(const Runtime& rt) {
+    return static_cast<int32_t>(rt.CurrentText.size());
+}
+
+bool isWordCode(int code) {
+    return code >= 65 && code <= 122;
+}
+
+bool exactAt(const Runtime& rt, int32_t pos, std::string_view keyword) {
+    return matchesExactAt(rt.CurrentText, pos, keyword);
+}
+
+bool loopStartsAt(const Runtime& rt, int32_t pos) {
+    return exactAt(rt, pos, "do until ") || exactAt(rt, pos, "do while ");
+}
+
+// Forward finders jump from a double quote to the next one, so that quoted keywords are ignored.
+int32_t skipQuote(const Runtime& rt, int32_t pos) {
+    if (codeAt(rt.CurrentText, pos) != kQuote) return pos;
+    int32_t closing = findText(rt.CurrentText, "\"", pos + 1);
+    return closing == 0 ? pos : closing;
+}
+
+int32_t fail(Runtime& rt, const std::string& message) {
+    ReportError(rt, "Syntax Error", message, rt.ScanPosition);
+    return 0;
+}
+
+bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
+    std::string list = ReadArgument(rt, pos, ":", false);
+    return MatchesCaseList(rt, caseValue, SplitArguments(rt, list, ","), true);
+}
+
+bool startsElseif(const Runtime& rt, int32_t ifPos) {
+    return matchesAt(rt.CurrentText, ifPos - 4, "elseif");
+}
+
+}  // namespace
+
+bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
+    int after = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) + keywordLen);
+    int before = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) - 1);
+    return after >= 0 && !isWordCode(after) && before >= 0 && !isWordCode(before);
+}
+
+int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
+    int32_t depth = 0;
+    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+        if (exactAt(rt, i, "case ")) {
+            if (depth > 0) {
+                i += 4;
+                continue;
+            }
+            int32_t afterLabel = i + 5;
+            if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
+            i = afterLabel - 1;
+        } else if (exactAt(rt, i, "default:")) {
+            if (depth == 0) return i + 8;
+            i += 7;
+        } else if (exactAt(rt, i, "switch ")) {
+            ++depth;
+            i += 6;
+        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
+            if (depth == 0) return i + 10;
+            --depth;
+            i += 9;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return 0;
+}
+
+int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+        if (exactAt(rt, i, "switch ")) {
+            ++depth;
+            i += 6;
+        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
+            if (depth == 0) return i + 10;
+            --depth;
+            i += 9;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'endswitch;'");
+}
+
+int32_t FindLoopEnd(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+        if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4)) {
+            if (depth == 0) return i + 4;
+            --depth;
+        } else if (loopStartsAt(rt, i)) {
+            ++depth;
+            i += 8;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'loop'");
+}
+
+// Scanning backward, a double quote toggles whether the scan is inside quoted text.
+int32_t FindLoopStart(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    bool inQuote = false;
+    for (int32_t i = startPos; i >= 1; --i) {
+        if (loopStartsAt(rt, i) && !inQuote) {
+            if (depth == 0) return i - 1;
+            --depth;
+        } else if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4) && !inQuote) {
+            ++depth;
+        } else if (codeAt(rt.CurrentText, i) == kQuote) {
+            inQuote = !inQuote;
+        }
+    }
+    return fail(rt, "Expected 'do' before 'loop' or 'continue'");
+}
+
+// An "endif" is recognised when the scan reaches its "i"; a nested if is skipped whole by a
+// search of its own, so its else is never taken for this one's.
+int32_t FindIfEnd(Runtime& rt, int32_t startPos, bool useElse) {
+    const int32_t length = textLength(rt);
+    for (int32_t i = startPos; i <= length; ++i) {
+        if (matchesAt(rt.CurrentText, i, "else")) {
+            if (useElse) return i + 3;
+            i += 4;
+        } else if (matchesAt(rt.CurrentText, static_cast<int64_t>(i) - 3, "endif")) {
+            return i + 2;
+        } else if (matchesAt(rt.CurrentText, i, "if ") && !startsElseif(rt, i)) {
+            int32_t nestedEnd = FindIfEnd(rt, i + 1, false);
+            if (nestedEnd == 0) return 0;
+            i = nestedEnd;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'endif': Not found or preceded by unclosed if statement.");
+}
+
+// Loops of the same variable are not counted: the first later next naming it ends the search.
+int32_t FindForEnd(Runtime& rt, int32_t startPos, const std::string& var) {
+    int32_t p = startPos;
+    while (true) {
+        int32_t found = FindOutsideQuotes(rt, p + 1, rt.CurrentText, "next ");
+        if (found == 0) return fail(rt, "Expected 'next'.");
+        p = found + 5;
+        if (ReadArgument(rt, p, ";", false) == var) return p;
+    }
+}
+
+}  // namespace zoq

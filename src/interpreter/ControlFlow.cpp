@@ -1,0 +1,132 @@
+// Conditionals, conditional loops, switch, return and the early exits. None of them builds a
+// structure in advance: each decides where scanning continues when it runs, with the block
+// finders. The counted loop lives in CountedLoop.cpp.
+#include "interpreter/ControlFlow.h"
+
+#include "diagnostics/Reporter.h"
+#include "expression/Evaluator.h"
+#include "interpreter/BlockFinders.h"
+#include "interpreter/Scanning.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+// A condition must evaluate to a number; anything else is a type-mismatch fault.
+bool conditionHolds(Runtime& rt, std::string condition) {
+    return StrictNumber(EvaluateExpression(rt, condition, true)) != 0;
+}
+
+// The last character of the text is examined once more and the body ends.
+Ending leaveBody(Runtime& rt, BodyRun& run) {
+    run.Position = static_cast<int32_t>(rt.CurrentText.size()) - 1;
+    return Ending::Advance;
+}
+
+Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
+    int32_t pos = run.Position + 9;
+    std::string condition = ReadArgument(rt, pos, ";", false);
+    if (!ContainsOutsideQuotes(rt, pos, rt.CurrentText, "loop")) {
+        ReportError(rt, "Syntax Error", "Expected 'loop'.", pos);
+        return Ending::Stop;
+    }
+    if (conditionHolds(rt, condition) == entersWhenTrue) {
+        run.LoopEntered = true;
+        run.Position = pos;
+    } else {
+        run.Position = FindLoopEnd(rt, pos);
+    }
+    return Ending::Advance;
+}
+
+}  // namespace
+
+Ending IfStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 3;
+    std::string condition = ReadArgument(rt, pos, "then", false);
+    run.Position = conditionHolds(rt, condition) ? pos : FindIfEnd(rt, pos, true);
+    return Ending::Advance;
+}
+
+// Met at the end of a branch that ran: the rest of the chain is skipped up to its endif.
+Ending ElseStatement(Runtime& rt, BodyRun& run) {
+    run.Position = FindIfEnd(rt, run.Position + 3, false);
+    return Ending::Reexamine;
+}
+
+Ending EndifStatement(Runtime& /*rt*/, BodyRun& run) {
+    run.Position += 5;
+    return Ending::Reexamine;
+}
+
+Ending DoUntilStatement(Runtime& rt, BodyRun& run) {
+    return conditionalLoop(rt, run, false);
+}
+
+Ending DoWhileStatement(Runtime& rt, BodyRun& run) {
+    return conditionalLoop(rt, run, true);
+}
+
+// Once a do of this run has admitted its body, every loop jumps back to the nearest do before it,
+// which reads and tests its condition again.
+Ending LoopStatement(Runtime& rt, BodyRun& run) {
+    run.Position = run.LoopEntered ? FindLoopStart(rt, run.Position - 1) : run.Position + 4;
+    return Ending::Advance;
+}
+
+Ending ExitDoStatement(Runtime& rt, BodyRun& run) {
+    run.Position = FindLoopEnd(rt, run.Position + 8);
+    return Ending::Advance;
+}
+
+Ending ContinueStatement(Runtime& rt, BodyRun& run) {
+    run.Position = FindLoopStart(rt, run.Position);
+    return Ending::Advance;
+}
+
+// When no label applies and the switch has no endswitch; either, the body ends here rather than
+// restarting from its beginning.
+Ending SwitchStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 7;
+    std::string value = ReadArgument(rt, pos, ";", true);
+    int32_t target = findCase(rt, pos, value);
+    if (target == 0) return Ending::Leave;
+    run.Position = target;
+    return Ending::Advance;
+}
+
+// Reaching the next label ends the switch: there is no fall-through.
+Ending CaseStatement(Runtime& rt, BodyRun& run) {
+    run.Position = findSwitchEnd(rt, run.Position + 5);
+    return Ending::Advance;
+}
+
+Ending DefaultStatement(Runtime& rt, BodyRun& run) {
+    run.Position = findSwitchEnd(rt, run.Position + 8);
+    return Ending::Advance;
+}
+
+Ending BreakStatement(Runtime& rt, BodyRun& run) {
+    run.Position = findSwitchEnd(rt, run.Position + 6);
+    return Ending::Advance;
+}
+
+Ending EndswitchStatement(Runtime& /*rt*/, BodyRun& run) {
+    run.Position += 10;
+    return Ending::Advance;
+}
+
+// The value goes to the running call's return slot through an assignment to the function's name.
+Ending ReturnStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 7;
+    std::string assignment = rt.CurrentFunction + " = " + ReadArgument(rt, pos, ";", false);
+    EvaluateExpression(rt, assignment, false);
+    return leaveBody(rt, run);
+}
+
+Ending ExitFunctionStatement(Runtime& rt, BodyRun& run) {
+    return leaveBody(rt, run);
+}
+
+}  // namespace zoq

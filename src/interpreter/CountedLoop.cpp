@@ -1,0 +1,120 @@
+// The counted loop: for/next, exit_for; and the loop stack shared by all nested bodies. Records
+// are told apart by the call frame that entered them; the innermost is on top.
+#include "Fault.h"
+#include "diagnostics/Reporter.h"
+#include "interpreter/BlockFinders.h"
+#include "interpreter/ControlFlow.h"
+#include "interpreter/Scanning.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq {
+
+namespace {
+
+// The step and end value of a for header; Position ends just after the header's ";".
+struct Bounds {
+    int32_t EndValue = 0;
+    int16_t StepValue = 1;
+};
+
+Bounds readBounds(Runtime& rt, int32_t& pos) {
+    Bounds bounds;
+    if (ContainsOutsideQuotes(rt, pos, rt.CurrentText, "step")) {
+        bounds.EndValue = toInt32(NumericValue(ReadArgument(rt, pos, "step", true)));
+        bounds.StepValue = toInt16(NumericValue(ReadArgument(rt, pos, ";", true)));
+    } else {
+        bounds.EndValue = StrictInteger32(ReadArgument(rt, pos, ";", true));
+    }
+    return bounds;
+}
+
+// Whether the loop variable has gone past the end in the direction of the step.
+bool pastEnd(double current, const Bounds& bounds) {
+    return (bounds.StepValue > 0 && bounds.EndValue < current) ||
+           (bounds.StepValue < 0 && bounds.EndValue > current);
+}
+
+double loopValue(Runtime& rt, const std::string& name) {
+    return NumericValue(GetVariableValue(rt, name));
+}
+
+void pushLoop(Runtime& rt, const ForRecord& record) {
+    rt.ForCount = narrow16(int64_t{rt.ForCount} + 1);
+    rt.ForStack.resize(static_cast<size_t>(rt.ForCount) + 1);
+    rt.ForStack[static_cast<size_t>(rt.ForCount)] = record;
+}
+
+void popLoop(Runtime& rt) {
+    rt.ForStack[static_cast<size_t>(rt.ForCount)].VarName.clear();
+    rt.ForCount = narrow16(int64_t{rt.ForCount} - 1);
+}
+
+// The stack does not exist before the first loop has been entered.
+ForRecord& topLoop(Runtime& rt) {
+    if (static_cast<size_t>(rt.ForCount) >= rt.ForStack.size()) raiseSubscriptOutOfRange();
+    return rt.ForStack[static_cast<size_t>(rt.ForCount)];
+}
+
+}  // namespace
+
+Ending ForStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 4;
+    std::string varName = ReadArgument(rt, pos, "=", false);
+    int16_t startValue = toInt16(NumericValue(ReadArgument(rt, pos, "to", true)));
+    Bounds bounds = readBounds(rt, pos);
+    SetVariable(rt, varName, IntText(startValue));
+    if (pastEnd(loopValue(rt, varName), bounds)) {
+        run.Position = FindForEnd(rt, pos, varName);
+        return Ending::Advance;
+    }
+    pushLoop(rt, ForRecord{varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid});
+    run.Position = pos;
+    return Ending::Advance;
+}
+
+// The test looks at the value before the step is added, so a loop that steps over its end runs
+// once more with the first value beyond it.
+Ending NextStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 5;
+    if (rt.ForCount == 0) {
+        ReportError(rt, "Syntax Error", "Next without For", pos);
+        return Ending::Stop;
+    }
+    std::string name = ReadArgument(rt, pos, ";", false);
+    ForRecord top = topLoop(rt);
+    if (name != top.VarName) {
+        ReportError(rt, "Syntax Error",
+                    "Invalid next reference. (" + top.VarName + " <-> " + name + ")", pos);
+        return Ending::Stop;
+    }
+    run.Position = pos;
+    double current = loopValue(rt, top.VarName);
+    Bounds bounds{top.EndValue, top.StepValue};
+    if (current == top.EndValue || pastEnd(current, bounds)) {
+        popLoop(rt);
+    } else if (top.StepValue != 0) {
+        SetVariable(rt, top.VarName, NumberToText(current + top.StepValue));
+        run.Position = top.ResumePos;
+    }
+    return Ending::Advance;
+}
+
+Ending ExitForStatement(Runtime& rt, BodyRun& run) {
+    std::string varName = topLoop(rt).VarName;
+    run.Position = FindForEnd(rt, run.Position + 9, varName);
+    if (rt.ForCount > 0) popLoop(rt);
+    return Ending::Advance;
+}
+
+// The record at index 0 never matches: call-frame ids start at 1.
+void PopForLoops(Runtime& rt, int16_t pid) {
+    int16_t i = rt.ForCount;
+    while (i > 0 && static_cast<size_t>(i) < rt.ForStack.size() &&
+           rt.ForStack[static_cast<size_t>(i)].Pid == pid) {
+        --i;
+    }
+    rt.ForCount = i;
+}
+
+}  // namespace zoq

@@ -1,0 +1,230 @@
+#include "interpreter/Scanner.h"
+
+#include <array>
+#include <vector>
+
+#include "Fault.h"
+#include "diagnostics/Reporter.h"
+#include "expression/Evaluator.h"
+#include "functions/Calls.h"
+#include "interpreter/BlockFinders.h"
+#include "interpreter/ControlFlow.h"
+#include "interpreter/OutputStatements.h"
+#include "interpreter/Scanning.h"
+#include "interpreter/VariableStatements.h"
+#include "terminal/Console.h"
+#include "terminal/Frontend.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq {
+
+namespace {
+
+// Deeper nesting than any script can reach within its call-frame ids.
+constexpr int kMaxLinkDepth = 40000;
+
+Ending runExpression(Runtime& rt, BodyRun& run) {
+    std::string expression = ReadArgument(rt, run.Position, ";", false);
+    EvaluateExpression(rt, expression, false);
+    return Ending::Advance;
+}
+
+Ending SetStatement(Runtime& rt, BodyRun& run) {
+    run.Position += 4;
+    return runExpression(rt, run);
+}
+
+Ending CallStatement(Runtime& rt, BodyRun& run) {
+    run.Position += 5;
+    return runExpression(rt, run);
+}
+
+Ending comment(Runtime& rt, BodyRun& run, int32_t markLength) {
+    const int32_t lineEnd = findText(rt.CurrentText, "\r\n", int64_t{run.Position} + markLength);
+    if (lineEnd == 0) return Ending::Leave;
+    run.Position = lineEnd;
+    return Ending::Advance;
+}
+
+Ending QuoteComment(Runtime& rt, BodyRun& run) {
+    return comment(rt, run, 1);
+}
+Ending SlashComment(Runtime& rt, BodyRun& run) {
+    return comment(rt, run, 2);
+}
+
+enum class Match { Lowered, Exact, Alone };
+
+struct Entry {
+    const char* keyword;
+    StatementHandler handler;
+    Match match = Match::Lowered;
+};
+
+// The statement table, in the order of testing: the first entry that matches wins.
+const std::vector<Entry>& statementTable() {
+    static const std::vector<Entry> table = {
+        {"endif", EndifStatement},
+        {"else", ElseStatement},
+        {"screenout ", ScreenoutStatement},
+        {"screenput ", ScreenputStatement},
+        {"screenin ", ScreeninStatement},
+        {"getch ", GetchStatement},
+        {"screenpass ", ScreenpassStatement},
+        {"title ", TitleStatement},
+        {"'", QuoteComment, Match::Exact},
+        {"//", SlashComment, Match::Exact},
+        {"box ", BoxStatement},
+        {"resize ", ResizeStatement},
+        {"pause ", PauseStatement},
+        {"newvar ", NewvarStatement},
+        {"do until ", DoUntilStatement},
+        {"do while ", DoWhileStatement},
+        {"loop", LoopStatement, Match::Alone},
+        {"for ", ForStatement},
+        {"next ", NextStatement},
+        {"if ", IfStatement},
+        {"switch ", SwitchStatement},
+        {"case ", CaseStatement},
+        {"default:", DefaultStatement},
+        {"break;", BreakStatement},
+        {"endswitch;", EndswitchStatement},
+        {"set ", SetStatement},
+        {"call ", CallStatement},
+        {"return ", ReturnStatement},
+        {"exit_do;", ExitDoStatement},
+        {"continue;", ContinueStatement},
+        {"exit_for;", ExitForStatement},
+        {"exit_function;", ExitFunctionStatement},
+        {"return;", ExitFunctionStatement},
+        {"clear;", ClearStatement},
+        {"hide;", HideStatement},
+        {"show;", ShowStatement},
+        {"cancel_input;", CancelInputStatement},
+        {"show_controls;", ShowControlsStatement},
+        {"hide_controls;", HideControlsStatement},
+        {"doevents;", DoeventsStatement},
+        {"finish;", FinishStatement},
+        {"end;", EndStatement},
+        {"pak;", PakStatement},
+        {"pak_end;", PakEndStatement},
+        {"clearlast;", ClearlastStatement},
+        {"screen;", ScreenStatement},
+    };
+    return table;
+}
+
+// The table split by first character, each bucket keeping the table's order.
+const std::array<std::vector<const Entry*>, 256>& buckets() {
+    static const auto split = [] {
+        std::array<std::vector<const Entry*>, 256> b;
+        for (const Entry& e : statementTable()) {
+            b[static_cast<unsigned char>(e.keyword[0])].push_back(&e);
+        }
+        return b;
+    }();
+    return split;
+}
+
+bool entryMatches(const Runtime& rt, const Entry& e, int32_t position) {
+    switch (e.match) {
+        case Match::Exact:
+            return matchesExactAt(rt.CurrentText, position, e.keyword);
+        case Match::Alone:
+            return matchesAt(rt.CurrentText, position, e.keyword) && CheckIfAlone(rt, position, 4);
+        case Match::Lowered:
+            break;
+    }
+    return matchesAt(rt.CurrentText, position, e.keyword);
+}
+
+Ending dispatch(Runtime& rt, BodyRun& run) {
+    const char first = lowerChar(rt.CurrentText[static_cast<size_t>(run.Position - 1)]);
+    for (const Entry* e : buckets()[static_cast<unsigned char>(first)]) {
+        if (entryMatches(rt, *e, run.Position)) return e->handler(rt, run);
+    }
+    return runExpression(rt, run);
+}
+
+bool isSkipped(int c) {
+    return c < 36 || c > 192;
+}
+
+// The scan loop; false when the run stopped without its end-of-body steps.
+bool scanLoop(Runtime& rt, BodyRun& run) {
+    bool reexamine = false;
+    for (;;) {
+        if (!reexamine) {
+            if (run.Position > run.Length || rt.FinishRequested) return true;
+            if (rt.resetI) {
+                run.Position = static_cast<int32_t>(rt.CurrentText.size());
+                rt.resetI = false;
+                run.Position += 1;
+                continue;
+            }
+        }
+        reexamine = false;
+        if (isSkipped(codeAt(rt.CurrentText, run.Position))) {
+            run.Position += 1;
+            continue;
+        }
+        rt.ScanPosition = run.Position;
+        switch (dispatch(rt, run)) {
+            case Ending::Advance:
+                run.Position += 1;
+                break;
+            case Ending::Reexamine:
+                if (run.Position < 1 || run.Position > run.Length) return true;
+                reexamine = true;
+                break;
+            case Ending::Leave:
+                return true;
+            case Ending::Stop:
+                return false;
+            case Ending::Terminate:
+                endProgram(rt, 0);
+        }
+    }
+}
+
+struct DepthGuard {
+    explicit DepthGuard(Runtime& rt) : rt_(rt) { ++rt_.linkDepth; }
+    ~DepthGuard() { --rt_.linkDepth; }
+    Runtime& rt_;
+};
+
+}  // namespace
+
+void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+    DepthGuard depth(rt);
+    rt.CurrentText = script;
+    BodyRun run;
+    run.Length = static_cast<int32_t>(rt.CurrentText.size());
+    run.IsMain = isMain;
+    try {
+        if (rt.linkDepth > kMaxLinkDepth) throw Fault("Out of stack space");
+        if (!scanLoop(rt, run)) return;
+    } catch (const Fault& fault) {
+        ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);
+        return;
+    }
+    DeleteVariables(rt, rt.CurrentPid);
+    if (isMain) EndOfMain(rt);
+}
+
+void EndOfMain(Runtime& rt) {
+    rt.mainEnded = true;
+    deMain(rt);
+    if (rt.anySocketOpen && rt.anySocketOpen()) return;
+    if (rt.ConsoleMode && rt.console) {
+        rt.console->WriteToCon("\r\n\r\n**** Press Enter to Continue ****  ");
+        rt.console->ReadFromCon();
+        rt.console->Terminate();
+        endProgram(rt, 0);
+    }
+    if (rt.frontend)
+        rt.frontend->setCaptionLabel("Finished - [" + rt.frontend->captionLabel() + "]");
+}
+
+}  // namespace zoq

@@ -1,0 +1,126 @@
+#include "interpreter/Scanning.h"
+
+#include "diagnostics/Reporter.h"
+#include "expression/Evaluator.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+const std::string& textOrCurrent(const Runtime& rt, const std::string& text) {
+    return text.empty() ? rt.CurrentText : text;
+}
+
+void syntaxError(Runtime& rt, const std::string& message) {
+    ReportError(rt, "Syntax Error", message, rt.ScanPosition);
+}
+
+}  // namespace
+
+int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                          const std::string& target) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    for (int64_t p = start; p <= length; ++p) {
+        if (matchesAt(text, p, target)) return static_cast<int32_t>(p);
+        if (codeAt(text, p) == '"') {
+            const int32_t q = findText(text, "\"", p + 1);
+            if (q == 0) {
+                syntaxError(rt, "Expected end-quote.");
+                return 0;
+            }
+            p = q;
+        }
+    }
+    return 0;
+}
+
+bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                           const std::string& target) {
+    return FindOutsideQuotes(rt, start, text, target) != 0;
+}
+
+std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+                         bool evaluate, const std::string& text) {
+    const std::string& t = textOrCurrent(rt, text);
+    const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
+    if (found == 0) {
+        syntaxError(rt, "Expected '" + terminator + "'");
+        return std::string();
+    }
+    const int32_t rawLength = found - startPos;
+    std::string result = trimBlanks(midText(t, startPos, rawLength));
+    startPos += rawLength + static_cast<int32_t>(terminator.size());
+    if (evaluate) result = EvaluateText(rt, result);
+    return result;
+}
+
+std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {
+    const std::string& t = textOrCurrent(rt, text);
+    const int16_t end = narrow16(static_cast<int64_t>(t.size()));
+    int16_t depth = 0;
+    for (int32_t i = narrow16(startPos); i <= end; i = narrow16(int64_t{i} + 1)) {
+        const int c = codeAt(t, i);
+        if (c == ')') {
+            if (depth == 0) {
+                const int32_t rawLength = i - startPos;
+                std::string raw = midText(t, startPos, rawLength);
+                startPos += rawLength + 1;
+                return trimBlanks(raw);
+            }
+            depth = narrow16(int64_t{depth} - 1);
+        } else if (c == '"') {
+            const int32_t q = findText(t, "\"", i + 1);
+            if (q != 0) i = static_cast<int16_t>(q);
+        } else if (c == '(') {
+            depth = narrow16(int64_t{depth} + 1);
+        }
+    }
+    syntaxError(rt, "Expected ')'");
+    return std::string();
+}
+
+std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
+                                        const std::string& separator) {
+    const std::string t = text + separator;
+    const int16_t length = narrow16(static_cast<int64_t>(t.size()));
+    std::vector<std::string> pieces;
+    int16_t last = 0;
+    int32_t p = 1;
+    while (p <= length) {
+        if (codeAt(t, p) == '"') {
+            const int32_t q = findText(t, "\"", p + 1);
+            if (q == 0) {
+                syntaxError(rt, "Expected character 34");
+                return {};
+            }
+            p = q;
+        }
+        if (codeAt(t, p) == '(') {
+            if (findText(t, ")", p + 1) == 0) {
+                syntaxError(rt, "Expected ')'");
+                return {};
+            }
+            p += 1;
+            ReadParenthesised(rt, p, t);
+        }
+        if (matchesExactAt(t, p, separator)) {
+            std::string piece = midText(t, last + 1, p - last - 1);
+            if (!piece.empty()) pieces.push_back(std::move(piece));
+            last = narrow16(p);
+        }
+        p += 1;
+    }
+    return pieces;
+}
+
+bool MatchesCaseList(Runtime& rt, const std::string& value,
+                     const std::vector<std::string>& caseValues, bool equalsCompares) {
+    for (const std::string& caseValue : caseValues) {
+        std::string expression = caseValue;
+        if (EvaluateExpression(rt, expression, equalsCompares) == value) return true;
+    }
+    return false;
+}
+
+}  // namespace zoq

@@ -1,0 +1,148 @@
+#include "startup/Image.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Fault.h"
+#include "host/Settings.h"
+#include "terminal/Frontend.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+// The tags' bytes, each XOR 0x5A; volatile so that no folded copy of a tag lands in the binary.
+volatile const unsigned char kHeaderBytes[] = {0x20, 0x35, 0x2B, 0x3B, 0x2A, 0x2A, 0x60};
+volatile const unsigned char kScriptBytes[] = {0x20, 0x35, 0x2B, 0x60};
+
+std::string decode(volatile const unsigned char* bytes, size_t count) {
+    std::string tag;
+    for (size_t i = 0; i < count; ++i) tag.push_back(static_cast<char>(bytes[i] ^ 0x5A));
+    return tag;
+}
+
+// The substitution: code x is stored scrambled as (x * 167 + 89) mod 256.
+std::array<unsigned char, 256> scrambleTable() {
+    std::array<unsigned char, 256> table{};
+    for (int x = 0; x < 256; ++x) table[x] = static_cast<unsigned char>((x * 167 + 89) & 0xFF);
+    return table;
+}
+
+std::array<unsigned char, 256> unscrambleTable() {
+    const auto forward = scrambleTable();
+    std::array<unsigned char, 256> table{};
+    for (int x = 0; x < 256; ++x) table[forward[x]] = static_cast<unsigned char>(x);
+    return table;
+}
+
+std::string mapBytes(const std::string& text, const std::array<unsigned char, 256>& table) {
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+    }
+    return out;
+}
+
+std::string describeOpenFailure(int error) {
+    switch (error) {
+        case ENOENT:
+            return "File not found";
+        case ENOTDIR:
+            return "Path not found";
+        case EACCES:
+        case EPERM:
+            return "Permission denied";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::string readWholeImage(const std::string& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Fault(describeOpenFailure(errno ? errno : ENOENT));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw Fault("Device I/O error");
+    return bytes.str();
+}
+
+[[noreturn]] void invalidType(Runtime& rt, const std::string& firstLine) {
+    const std::string address =
+        rt.settings ? rt.settings->value(kCompilerAddressKey, kDefaultCompilerAddress)
+                    : std::string(kDefaultCompilerAddress);
+    const std::string text = firstLine + "\r\n\r\n" +
+                             "If this message continues, please download the latest Zoq "
+                             "compiler at \r\n\r\n" +
+                             address;
+    if (rt.frontend) rt.frontend->messageBox(text, "Invalid App Type", BoxIcon::Critical);
+    endProgram(rt, 1);
+}
+
+}  // namespace
+
+std::string HeaderTag() { return decode(kHeaderBytes, sizeof kHeaderBytes); }
+std::string ScriptTag() { return decode(kScriptBytes, sizeof kScriptBytes); }
+
+std::string Unscramble(const std::string& text) {
+    static const auto table = unscrambleTable();
+    return mapBytes(text, table);
+}
+
+std::string Scramble(const std::string& text) {
+    static const auto table = scrambleTable();
+    return mapBytes(text, table);
+}
+
+std::string LoadProgramImage(Runtime& rt, const std::string& path) {
+    const std::string image = readWholeImage(path);
+    const size_t scriptTag = image.find(ScriptTag());
+    const size_t headerTag = image.find(HeaderTag());
+    if (scriptTag == std::string::npos || headerTag == std::string::npos) {
+        return "screenput \"Note: No source code found.\";";
+    }
+    const std::string window = image.substr(headerTag, kHeaderLength);
+    const std::string type = window.size() > 12 ? window.substr(12, 3) : std::string();
+    const std::string flag = window.size() > 22 ? window.substr(22, 1) : std::string();
+    if (type == "dos") {
+        rt.ConsoleMode = true;
+    } else if (type == "zoq") {
+        rt.ConsoleMode = false;
+    } else if (type == "reg") {
+        if (rt.settings) rt.settings->setValue(kRevisionKey, IntText(ZOQ_REVISION));
+        endProgram(rt, 0);
+    } else {
+        invalidType(rt, "Link error: Incorrect application type.  Please recompile.");
+    }
+    std::string payload = image.substr(scriptTag + 4);
+    if (flag == "T") {
+        payload = Unscramble(payload);
+    } else if (flag != "F") {
+        invalidType(rt,
+                    "Link error: Incorrect application type.  Please recompile and make sure "
+                    "you have at least version 3.0 of the IDE");
+    }
+    const size_t marker = payload.find(kBeginMarker);
+    if (marker != std::string::npos) payload.erase(marker, std::strlen(kBeginMarker));
+    return payload;
+}
+
+std::string GetAppFolder(const Runtime& rt) {
+    const size_t slash = rt.executablePath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".")
+                                                    : rt.executablePath.substr(0, slash);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string BuildHeader(const std::string& type, bool scrambled) {
+    std::string header = HeaderTag() + "v1.00" + type + "|flags=" + (scrambled ? "T" : "F");
+    header += "|end-header|";
+    return header;
+}
+
+}  // namespace zoq

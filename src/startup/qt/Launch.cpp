@@ -1,0 +1,66 @@
+#include "startup/qt/Launch.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "host/qt/QtSettings.h"
+#include "interpreter/OutputStatements.h"
+#include "startup/LargeStack.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+void readEnvironment(Runtime& rt) {
+    if (const char* delay = std::getenv("ZOQ_TYPE_DELAY")) rt.typeDelay = NumericValue(delay);
+    if (const char* dump = std::getenv("ZOQ_TEXT_DUMP")) rt.textDumpPath = dump;
+}
+
+std::string absolutePath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Builds the front ends and hooks the window's close path to the program's end.
+Frontends prepareFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) {
+    Frontends made = makeFrontends(rt, request, consoleMode);
+    rt.frontend->setCloseHandler([&rt] { CloseProgram(rt); });
+    return made;
+}
+
+int run(char* programName, const LaunchRequest& request) {
+    const FrontendRequest frontend = requestFromEnvironment(request.frontend);
+    // Qt sees only the program's name: the arguments belong to the script.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {programName, nullptr};
+    auto application = createApplication(qtArgc, qtArgv, frontend);
+    Runtime rt;
+    QtSettings settings;
+    rt.settings = &settings;
+    readEnvironment(rt);
+    rt.executablePath =
+        request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
+    Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
+    if (!LoadScript(rt, request.options)) endProgram(rt, 1);
+    if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
+    RunStartup(rt, request.options);
+    FinishRun(rt);
+}
+
+}  // namespace
+
+std::string ownExecutablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return std::string();
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+int launch(char* programName, const LaunchRequest& request) {
+    return runOnLargeStack([&] { return run(programName, request); });
+}
+
+}  // namespace zoq

@@ -1,0 +1,22 @@
+// The one start-up path of both programs: an application (`zoqhost` with its image) and
+// `zoq run` (the script from a file) differ only in where the script comes from.
+#pragma once
+
+#include <string>
+
+#include "startup/Startup.h"
+#include "startup/qt/FrontendChoice.h"
+
+namespace zoq {
+
+struct LaunchRequest {
+    FrontendRequest frontend = FrontendRequest::Default;
+    StartupOptions options;
+    std::string scriptPath;  // `zoq run`: stands in for the executable (zoq.path, zoq.file)
+};
+
+// Runs the program to its end; returns only the exit status of a failed launch.
+int launch(char* programName, const LaunchRequest& request);
+std::string ownExecutablePath();
+
+}  // namespace zoq

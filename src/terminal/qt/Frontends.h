@@ -1,0 +1,15 @@
+// Factories of the Qt front ends. The application object (QCoreApplication or QApplication) must
+// exist before one is made.
+#pragma once
+
+#include <memory>
+
+#include "Runtime.h"
+#include "terminal/Frontend.h"
+
+namespace zoq {
+
+// Window-mode semantics with the terminal text kept in memory; output on stdout, input from stdin.
+std::unique_ptr<Frontend> makeHeadlessFrontend(Runtime& rt);
+
+}  // namespace zoq

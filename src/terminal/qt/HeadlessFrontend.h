@@ -1,0 +1,57 @@
+// The headless front end: the terminal text lives in memory, every character appended to it goes
+// to stdout at once, input lines come from stdin and message boxes go to stderr. Waiting happens
+// in Qt's event loop, so socket events keep arriving while a script waits for a line.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+#include <string>
+
+#include "Runtime.h"
+#include "terminal/Frontend.h"
+
+namespace zoq {
+
+class HeadlessFrontend : public Frontend {
+  public:
+    explicit HeadlessFrontend(Runtime& rt);
+
+    void setLocked(bool locked) override;
+    void processEvents() override;
+    void waitForEvents(int maxMilliseconds) override;
+    void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override;
+
+  protected:
+    void textChanged(const std::string* appended) override;
+
+  private:
+    // What stdin is read for: the open input line (a line, or one key for getch) or pak;'s key.
+    enum class Want { Nothing, Input, AnyKey };
+    enum class Read { Data, Again, End };
+
+    void armKeyWait();
+    void startReading(Want want);
+    void serve();
+    void onReadable();
+    bool deliver();
+    bool deliverLine();
+    bool deliverKey();
+    bool deliverAnyKey();
+    bool takeLine(std::string& line);
+    void finishInput(const std::string& typed, const std::string& shown);
+    void endOfInput();
+    Read readMore();
+
+    Runtime& rt_;
+    QObject context_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::string pending_;  // bytes read from stdin and not yet taken
+    Want want_ = Want::Nothing;
+    bool atEnd_ = false;
+    bool pollable_ = false;  // a pipe, socket or terminal: read when the notifier says so
+    bool echoInput_ = true;  // stdin is no terminal, so nobody has echoed the typed line yet
+    bool silent_ = false;    // the text grows without going to stdout
+};
+
+}  // namespace zoq

@@ -1,0 +1,240 @@
+#include "variables/Variables.h"
+
+#include <time.h>
+
+#include "diagnostics/Reporter.h"
+#include "expression/Evaluator.h"
+#include "terminal/Frontend.h"
+#include "variables/Arrays.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '[' || c == ']' || c == '_';
+}
+
+bool isFree(const VariableRecord& slot) { return slot.Name.empty() && slot.Pid == -1; }
+
+int16_t chooseSlot(Runtime& rt) {
+    for (int32_t slot = rt.VariableCount; slot >= 1; --slot) {
+        if (isFree(rt.VariableTable[static_cast<size_t>(slot)])) return static_cast<int16_t>(slot);
+    }
+    const int16_t slot = narrow16(int64_t{rt.VariableCount} + 1);
+    rt.VariableCount = slot;
+    rt.VariableTable.resize(static_cast<size_t>(slot) + 1);
+    return slot;
+}
+
+void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int16_t bound,
+                 bool isArray) {
+    std::string head = "Var +> " + name;
+    if (isArray) head += "[" + IntText(bound) + "]";
+    DebugLog(rt, head + " -> " + v.Owner + " (pid: " + IntText(v.Pid) + ")");
+    std::string body = isArray ? "(array, " + IntText(bound) + ")"
+                               : (v.Value.empty() ? std::string("(no value)") : v.Value);
+    DebugLog(rt, "    +> " + body);
+    DebugLog(rt, "    +> created");
+}
+
+std::string undefinedMessage(const Runtime& rt, const std::string& name) {
+    return "Undefined variable '" + name + "'" + kCrLf + "Reason: " + rt.MissReason;
+}
+
+bool isSystemName(const std::string& name) {
+    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
+           equalsNoCase(name, "false");
+}
+
+// The computed system variables; false when the name is none of them.
+bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& value) {
+    if (name == "zoq.tick") {
+        value = IntText(SystemInfo::tickCount());
+    } else if (name == "zoq.time") {
+        value = SystemInfo::localTime();
+    } else if (name == "zoq.vars") {
+        value = IntText(rt.VariableCount);
+    } else if (name == "zoq.text") {
+        value = rt.frontend ? rt.frontend->text() : std::string();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsValidVariableName(const std::string& name) {
+    const std::string t = trimBlanks(name);
+    if (t.empty() || IsNumericText(t)) return false;
+    if (t[0] >= '0' && t[0] <= '9') return false;
+    if (t.size() > 128) return false;
+    for (char c : t) {
+        if (!isNameCharacter(c)) return false;
+    }
+    return true;
+}
+
+int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string& initialValue,
+                       const std::string& owner, int16_t pid, bool evaluate) {
+    std::string name = trimBlanks(nameIn);
+    int16_t bound = 0;
+    const bool isArray = name.find('[') != std::string::npos;
+    if (isArray && !ParseArrayIndex(rt, name, bound)) return 0;
+    if (!IsValidVariableName(name)) {
+        ReportError(rt, "Syntax Error", "Invalid variable name '" + name + "'", rt.ScanPosition);
+        return 0;
+    }
+    if (FindVariable(rt, name, false) != -1) {
+        ReportError(rt, "Run-Time Error",
+                    "Cannot create variable '" + name + "'.  The variable already exists.",
+                    rt.ScanPosition);
+        return 0;
+    }
+    const int16_t slot = chooseSlot(rt);
+    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
+    fresh = VariableRecord();
+    fresh.Name = name;
+    fresh.Owner = owner;
+    fresh.Pid = pid;
+    fresh.Slot = slot;
+    fresh.ElementIndex = -1;
+    std::string value = initialValue;
+    if (!value.empty() && evaluate) value = EvaluateText(rt, value);
+    // The initializer may have grown the table: take the slot anew.
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    if (isArray) {
+        v.UpperBound = bound;
+        v.IsArray = -1;
+        if (bound >= 0) v.Elements.assign(int64_t{bound} + 1, value);
+    } else {
+        v.Value = value;
+    }
+    if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
+    return slot;
+}
+
+int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissing) {
+    const std::string name = trimBlanks(nameIn);
+    rt.MissReason.clear();
+    if (!name.empty()) {
+        for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+            const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+            if (!equalsNoCase(v.Name, name)) continue;
+            if (v.Pid == rt.CurrentPid || v.Pid == -1) {
+                rt.MissReason.clear();
+                return static_cast<int16_t>(slot);
+            }
+            rt.MissReason = std::string("Possible variable ownership mismatch ") + kCrLf + "(" +
+                            rt.CurrentFunction + " <-> " + v.Owner + ")";
+        }
+    }
+    if (rt.MissReason.empty()) rt.MissReason = "Variable not found in stack";
+    if (reportIfMissing) {
+        ReportError(rt, "Run-Time Error", undefinedMessage(rt, name), rt.ScanPosition);
+    }
+    return -1;
+}
+
+VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
+    const std::string name = trimBlanks(nameIn);
+    VariableRecord record;
+    if (IsNumericText(name)) {
+        record.Value = NumberToText(NumericValue(name));
+        return record;
+    }
+    if (name.empty()) return record;
+    const int16_t slot = FindVariable(rt, name, false);
+    if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)];
+    if (computedSystemVariable(rt, name, record.Value)) {
+        record.Name = name;
+        return record;
+    }
+    if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction)) {
+        return rt.CallStack[static_cast<size_t>(rt.CallDepth)];
+    }
+    ReportError(rt, "Syntax Error", undefinedMessage(rt, name), rt.ScanPosition);
+    return VariableRecord();
+}
+
+std::string GetVariableValue(Runtime& rt, const std::string& name) {
+    return GetVariable(rt, name).Value;
+}
+
+void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& value) {
+    std::string name = trimBlanks(nameIn);
+    if (IsNumericText(name)) {
+        ReportError(rt, "Run-Time Error", "Cannot modify variable '" + name + "'", rt.ScanPosition);
+        return;
+    }
+    if (name.empty()) return;
+    int16_t index = 0;
+    const bool element = name.find('[') != std::string::npos;
+    if (element && !ParseArrayIndex(rt, name, index)) return;
+    const int16_t slot = FindVariable(rt, name, false);
+    if (slot == -1) {
+        if (rt.CurrentFunction != "main" && name == rt.CurrentFunction) {
+            rt.CallStack[static_cast<size_t>(rt.CallDepth)].Value = value;
+            return;
+        }
+        ReportError(rt, "Run-Time Error", undefinedMessage(rt, name), rt.ScanPosition);
+        return;
+    }
+    if (isSystemName(name)) {
+        ReportError(rt, "Run-Time Error",
+                    "Cannot modify variable '" + name + "'.  The variable is a system variable.",
+                    rt.ScanPosition);
+        return;
+    }
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    if (element) {
+        if (!CheckArrayIndex(rt, v.UpperBound, index, v)) return;
+        rt.VariableTable[static_cast<size_t>(slot)].Elements.mutableAt(index) = value;
+        return;
+    }
+    if (v.IsArray) {
+        ReportError(rt, "Run-Time Error",
+                    std::string("Variable type mismatch: ") + kCrLf + v.Name + ": dvar <-> darray",
+                    rt.ScanPosition);
+        return;
+    }
+    v.Value = value;
+}
+
+void DeleteVariables(Runtime& rt, int16_t pid) {
+    for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+        VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+        if (v.Pid != pid) continue;
+        v.Name.clear();
+        v.Value.clear();
+        v.Owner.clear();
+        v.Pid = -1;
+        v.IsArray = 0;
+        v.UpperBound = 0;
+        v.Elements.clear();
+    }
+}
+
+std::string SystemInfo::localTime() {
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, ":%M:%S %p", &local);
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return std::to_string(hour) + buffer;
+}
+
+int32_t SystemInfo::tickCount() {
+    struct timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+}  // namespace zoq

@@ -1,0 +1,119 @@
+// Runs scripts without Qt for the control-flow and statement tests: the terminal text is kept by
+// a recording front end, and the error dialog ends the run with an exception the test catches.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime.h"
+#include "diagnostics/ErrorDialog.h"
+#include "startup/Startup.h"
+#include "terminal/Console.h"
+#include "terminal/Frontend.h"
+
+namespace zoq::testing {
+
+// What the error dialog would have shown.
+struct DialogShown {
+    ErrorDialogContent content;
+};
+
+class ThrowingDialog : public ErrorDialog {
+public:
+    [[noreturn]] void show(const ErrorDialogContent& content) override {
+        throw DialogShown{content};
+    }
+};
+
+// The program ended through endProgram (end;, pak_end;, the console's last prompt).
+struct ProgramEnded {
+    int status;
+};
+
+// A front end without a platform: blocking waits sleep, message boxes are recorded.
+class RecordingFrontend : public Frontend {
+public:
+    void processEvents() override { ++processed; }
+    void waitForEvents(int maxMilliseconds) override {
+        ++waits;
+        std::this_thread::sleep_for(std::chrono::milliseconds(maxMilliseconds));
+    }
+    void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override {
+        boxes.push_back({text, title, icon});
+    }
+
+    struct Box {
+        std::string text;
+        std::string title;
+        BoxIcon icon;
+    };
+    int processed = 0;
+    int waits = 0;
+    std::vector<Box> boxes;
+};
+
+// A console that reads prepared lines and records what is written.
+class ScriptedConsole : public Console {
+public:
+    void WriteToCon(const std::string& whatToWrite) override { written += whatToWrite; }
+    std::string ReadFromCon() override {
+        if (lines.empty()) return std::string();
+        std::string line = lines.front();
+        lines.erase(lines.begin());
+        return line;
+    }
+    void SetTitle(const std::string& title) override { this->title = title; }
+
+    std::string written;
+    std::string title;
+    std::vector<std::string> lines;
+};
+
+// Line feeds become CR LF, as script files have them.
+inline std::string crlf(const std::string& lines) {
+    std::string text;
+    for (char c : lines) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+struct ScriptRun {
+    Runtime rt;
+    RecordingFrontend frontend;
+    ThrowingDialog dialog;
+    ScriptedConsole console;
+    std::optional<ErrorDialogContent> error;  // the dialog that ended the run, if any
+    std::optional<int> exitStatus;            // set when the program ended itself
+
+    ScriptRun() {
+        rt.frontend = &frontend;
+        rt.errorDialog = &dialog;
+        rt.console = &console;
+        rt.typeDelay = 0;
+        rt.exitHook = [](int status) { throw ProgramEnded{status}; };
+    }
+
+    // Runs the script (LF line ends) and returns the terminal text.
+    const std::string& run(const std::string& script, bool consoleMode = false) {
+        StartupOptions options;
+        options.scriptText = crlf(script);
+        options.consoleMode = consoleMode;
+        try {
+            if (LoadScript(rt, options)) RunStartup(rt, options);
+        } catch (const DialogShown& shown) {
+            error = shown.content;
+        } catch (const ProgramEnded& ended) {
+            exitStatus = ended.status;
+        }
+        return frontend.text();
+    }
+
+    std::string errorMessage() const { return error ? error->message : std::string(); }
+};
+
+}  // namespace zoq::testing
