@@ -78,10 +78,10 @@ void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& sou
         return;
     }
     if (!target.IsReturnSlot && isSystemName(target.Name)) {
-        ReportError(rt, "Run-Time Error",
-                    "Cannot modify variable '" + target.Name +
-                        "'.  The variable is a system variable.",
-                    rt.ScanPosition);
+        ReportError(
+            rt, "Run-Time Error",
+            "Cannot modify variable '" + target.Name + "'.  The variable is a system variable.",
+            rt.ScanPosition);
         return;
     }
     VariableRecord* home = homeOf(rt, target);

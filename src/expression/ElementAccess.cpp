@@ -11,8 +11,7 @@ namespace zoq {
 namespace {
 
 void reportMismatch(Runtime& rt, const std::string& name, const std::string& kinds) {
-    ReportError(rt, "Run-Time Error", "Variable type mismatch\r\n" + name + kinds,
-                rt.ScanPosition);
+    ReportError(rt, "Run-Time Error", "Variable type mismatch\r\n" + name + kinds, rt.ScanPosition);
 }
 
 // Inside a function its own name stands for its frame, which an assignment writes back to.

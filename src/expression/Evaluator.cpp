@@ -29,12 +29,12 @@ std::string joinTokens(const std::vector<std::string>& tokens) {
 
 // One run of an RPN list: the operand stack, and the stack that gathers the arguments of a call.
 class Evaluation {
-public:
+  public:
     Evaluation(Runtime& rt, bool equalsCompares)
         : rt_(rt), equalsCompares_(equalsCompares), operands_(rt), arguments_(rt) {}
     std::string run(const std::vector<std::string>& rpn, bool trace);
 
-private:
+  private:
     void step(const std::string& token);
     bool applyOperator(const std::string& token);
     void applyValueOperator(const std::string& op);
@@ -53,7 +53,8 @@ private:
 std::string Evaluation::run(const std::vector<std::string>& rpn, bool trace) {
     operands_.clear();
     if (trace) DebugLog(rt_, "    $> " + joinTokens(rpn));
-    for (const std::string& token : rpn) step(token);
+    for (const std::string& token : rpn)
+        step(token);
     if (operands_.count() > 1) throw Fault("Invalid expression: too many tokens");
     if (trace) DebugLog(rt_, "    $> " + operands_.top().Value);
     return operands_.popValue();
@@ -130,11 +131,13 @@ void Evaluation::operand(const std::string& token) {
 // The arguments lie above the call's marker, the last one on top; the dispatcher takes them first
 // argument first.
 void Evaluation::call(const std::string& token) {
-    while (!operands_.topIsMarker(")")) arguments_.pushRecord(operands_.popRecord());
+    while (!operands_.topIsMarker(")"))
+        arguments_.pushRecord(operands_.popRecord());
     operands_.popValue();
     std::vector<VariableRecord> list;
     list.reserve(static_cast<size_t>(arguments_.count()));
-    while (arguments_.count() > 0) list.push_back(arguments_.popRecord());
+    while (arguments_.count() > 0)
+        list.push_back(arguments_.popRecord());
     operands_.pushRecord(CallBuiltin(rt_, token, std::move(list)));
 }
 

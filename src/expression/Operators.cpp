@@ -11,7 +11,9 @@ namespace zoq {
 
 namespace {
 
-std::string truth(bool value) { return value ? "1" : "0"; }
+std::string truth(bool value) {
+    return value ? "1" : "0";
+}
 
 std::string add(const std::string& a, const std::string& b) {
     return NumberToText(NumericValue(a) + NumericValue(b));
@@ -54,7 +56,9 @@ std::string modulo(const std::string& a, const std::string& b) {
     return IntText(dividend % divisor);
 }
 
-std::string join(const std::string& a, const std::string& b) { return a + b; }
+std::string join(const std::string& a, const std::string& b) {
+    return a + b;
+}
 
 // "&&" and "||" read both operands strictly: a text that is no number is a type mismatch.
 std::string logicalAnd(const std::string& a, const std::string& b) {
@@ -76,12 +80,12 @@ struct ValueOperator {
     Arithmetic apply;  // null for a comparison
 };
 
-const ValueOperator kValueOperators[] = {
-    {"+", add},      {"-", subtract},      {"*", multiply},  {"/", divide},
-    {"^", power},    {"\\", integerDivide}, {"%", modulo},    {"&", join},
-    {"&&", logicalAnd}, {"||", logicalOr}, {"<", nullptr},   {">", nullptr},
-    {"<=", nullptr}, {">=", nullptr},      {"<>", nullptr},  {"!=", nullptr},
-    {"==", nullptr}};
+const ValueOperator kValueOperators[] = {{"+", add},        {"-", subtract}, {"*", multiply},
+                                         {"/", divide},     {"^", power},    {"\\", integerDivide},
+                                         {"%", modulo},     {"&", join},     {"&&", logicalAnd},
+                                         {"||", logicalOr}, {"<", nullptr},  {">", nullptr},
+                                         {"<=", nullptr},   {">=", nullptr}, {"<>", nullptr},
+                                         {"!=", nullptr},   {"==", nullptr}};
 
 const ValueOperator* findOperator(const std::string& token) {
     for (const ValueOperator& op : kValueOperators) {
@@ -102,7 +106,9 @@ bool relationHolds(int order, const std::string& op) {
 
 }  // namespace
 
-bool IsValueOperator(const std::string& token) { return findOperator(token) != nullptr; }
+bool IsValueOperator(const std::string& token) {
+    return findOperator(token) != nullptr;
+}
 
 std::string ApplyValueOperator(const std::string& op, const std::string& a, const std::string& b) {
     const ValueOperator* found = findOperator(op);
@@ -110,7 +116,9 @@ std::string ApplyValueOperator(const std::string& op, const std::string& a, cons
     return IntText(CompareValues(a, op, b));
 }
 
-std::string NotValue(const std::string& operand) { return truth(NumericValue(operand) == 0); }
+std::string NotValue(const std::string& operand) {
+    return truth(NumericValue(operand) == 0);
+}
 
 std::string NegateValue(const std::string& operand) {
     return NumberToText(-NumericValue(operand));

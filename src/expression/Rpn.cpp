@@ -13,9 +13,9 @@ namespace zoq {
 namespace {
 
 bool isConversionOperator(const std::string& token) {
-    static const char* const kOperators[] = {"+",  "-",  "*",  "/",  "\\", "&",  "^", "%",
-                                             "<",  ">",  ">=", "<=", "<>", "!=", "=", "==",
-                                             "!",  "&&", "||", "|",  "++", "--"};
+    static const char* const kOperators[] = {"+", "-",  "*",  "/",  "\\", "&",  "^", "%",
+                                             "<", ">",  ">=", "<=", "<>", "!=", "=", "==",
+                                             "!", "&&", "||", "|",  "++", "--"};
     for (const char* op : kOperators) {
         if (token == op) return true;
     }
@@ -24,14 +24,16 @@ bool isConversionOperator(const std::string& token) {
 
 // An operator written before its operand has nothing on its left to complete, so it pops nothing:
 // "!!x" negates twice, "2 ^ -x" raises to the negated x.
-bool isPrefixOperator(const std::string& token) { return token == "!" || token == kNegate; }
+bool isPrefixOperator(const std::string& token) {
+    return token == "!" || token == kNegate;
+}
 
 class Converter {
-public:
+  public:
     explicit Converter(bool equalsCompares) : equalsCompares_(equalsCompares) {}
     std::vector<std::string> run(const std::vector<std::string>& tokens);
 
-private:
+  private:
     void closeParenthesis();
     void closeBracket();
     void comma();
@@ -68,7 +70,8 @@ std::vector<std::string> Converter::run(const std::vector<std::string>& tokens) 
 
 // Pops to the open bracket; a plain "(" is discarded, a call token goes to the output.
 void Converter::closeParenthesis() {
-    while (lastChar(pending_.top()) != '(') popToOutput();
+    while (lastChar(pending_.top()) != '(')
+        popToOutput();
     if (pending_.top() == "(") {
         pending_.pop();
     } else {
@@ -77,13 +80,15 @@ void Converter::closeParenthesis() {
 }
 
 void Converter::closeBracket() {
-    while (lastChar(pending_.top()) != '[') popToOutput();
+    while (lastChar(pending_.top()) != '[')
+        popToOutput();
     popToOutput();
 }
 
 // Ends one argument: its pending operators go out, the call token stays.
 void Converter::comma() {
-    while (lastChar(pending_.top()) != '(') popToOutput();
+    while (lastChar(pending_.top()) != '(')
+        popToOutput();
 }
 
 // Equal precedence pops, so every operator associates to the left: 2^3^2 is (2^3)^2.
@@ -125,10 +130,9 @@ int OperatorPrecedence(const std::string& token, bool equalsCompares) {
         int precedence;
     };
     static const Rank kRanks[] = {
-        {"||", 3}, {"&&", 4}, {"==", 5}, {"!=", 5}, {"<>", 5}, {"<", 6},  {">", 6},
-        {"<=", 6}, {">=", 6}, {"&", 7},  {"+", 8},  {"-", 8},  {"*", 9},  {"/", 9},
-        {"\\", 9}, {"%", 9},  {"!", 10}, {"^", 11}, {"++", 12}, {"--", 12},
-        {"(", 13}, {")", 13}, {"[", 13}, {"]", 13}};
+        {"||", 3}, {"&&", 4}, {"==", 5},  {"!=", 5},  {"<>", 5}, {"<", 6},  {">", 6},  {"<=", 6},
+        {">=", 6}, {"&", 7},  {"+", 8},   {"-", 8},   {"*", 9},  {"/", 9},  {"\\", 9}, {"%", 9},
+        {"!", 10}, {"^", 11}, {"++", 12}, {"--", 12}, {"(", 13}, {")", 13}, {"[", 13}, {"]", 13}};
     if (token == "=") return equalsCompares ? 5 : 2;
     if (token == kNegate) return 10;
     for (const Rank& rank : kRanks) {

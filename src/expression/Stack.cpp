@@ -7,7 +7,9 @@ EvaluationStack::EvaluationStack(Runtime& rt) : rt_(rt) {
     ++rt_.StackPoolSize;
 }
 
-EvaluationStack::~EvaluationStack() { --rt_.StackPoolSize; }
+EvaluationStack::~EvaluationStack() {
+    --rt_.StackPoolSize;
+}
 
 void EvaluationStack::pushValue(std::string value) {
     StackEntry entry;
@@ -26,9 +28,13 @@ void EvaluationStack::pushRecord(VariableRecord record) {
     entries_.push(StackEntry{std::move(record), false});
 }
 
-std::string EvaluationStack::popValue() { return std::move(entries_.pop().record.Value); }
+std::string EvaluationStack::popValue() {
+    return std::move(entries_.pop().record.Value);
+}
 
-VariableRecord EvaluationStack::popRecord() { return std::move(entries_.pop().record); }
+VariableRecord EvaluationStack::popRecord() {
+    return std::move(entries_.pop().record);
+}
 
 bool EvaluationStack::topIsMarker(std::string_view marker) const {
     if (entries_.empty()) return false;

@@ -1,7 +1,7 @@
 // The stacks the expression engine works on. The RPN conversion keeps its pending operators and
-// open brackets on a stack of texts; the evaluator keeps its operands, and the arguments of the call
-// it is about to make, on stacks of records. A stack belongs to the conversion or evaluation that
-// creates it and goes away with it, also when a fault unwinds through it, so that nested
+// open brackets on a stack of texts; the evaluator keeps its operands, and the arguments of the
+// call it is about to make, on stacks of records. A stack belongs to the conversion or evaluation
+// that creates it and goes away with it, also when a fault unwinds through it, so that nested
 // evaluations (a call whose body evaluates further expressions) always release theirs first.
 #pragma once
 
@@ -24,7 +24,7 @@ inline constexpr int32_t kStackPoolLimit = 32767;
 // how an unmatched ")" or an operator without operands surfaces when nothing more specific does.
 template <typename Entry>
 class BoundedStack {
-public:
+  public:
     void push(Entry entry) {
         if (count() >= kStackEntryLimit) raiseOverflow();
         entries_.push_back(std::move(entry));
@@ -43,7 +43,7 @@ public:
     int16_t count() const { return static_cast<int16_t>(entries_.size()); }
     void clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
@@ -58,7 +58,7 @@ struct StackEntry {
 
 // An evaluation stack, counted in Runtime::StackPoolSize while it lives.
 class EvaluationStack {
-public:
+  public:
     explicit EvaluationStack(Runtime& rt);
     ~EvaluationStack();
     EvaluationStack(const EvaluationStack&) = delete;
@@ -77,7 +77,7 @@ public:
     bool topIsMarker(std::string_view marker) const;
     int16_t count() const { return entries_.count(); }
 
-private:
+  private:
     Runtime& rt_;
     BoundedStack<StackEntry> entries_;
 };

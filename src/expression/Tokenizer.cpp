@@ -11,7 +11,9 @@ namespace zoq {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The two-character operators after which a "-" can only be a sign (all but "++" and "--").
 bool isComparisonOrLogic(const std::string& token) {
@@ -19,11 +21,11 @@ bool isComparisonOrLogic(const std::string& token) {
 }
 
 class Tokenizer {
-public:
+  public:
     explicit Tokenizer(const std::string& text) : text_(text) {}
     std::vector<std::string> run();
 
-private:
+  private:
     void openParenthesis();
     void openBracket();
     void numberLiteral();
@@ -95,7 +97,8 @@ void Tokenizer::openBracket() {
 // Digits and points; a pending sign is folded into the literal.
 void Tokenizer::numberLiteral() {
     const size_t start = pos_;
-    while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == '.')) ++pos_;
+    while (pos_ < text_.size() && (isDigit(text_[pos_]) || text_[pos_] == '.'))
+        ++pos_;
     std::string literal = text_.substr(start, pos_ - start);
     if (signPending_) {
         literal = NumberToText(-NumericValue(literal));
@@ -116,7 +119,8 @@ void Tokenizer::stringLiteral() {
 void Tokenizer::name() {
     emitPendingSign();
     const size_t start = pos_;
-    while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && IsNameChar(text_[pos_]))
+        ++pos_;
     tokens_.push_back(text_.substr(start, pos_ - start));
 }
 
@@ -153,7 +157,9 @@ void Tokenizer::emitPendingSign() {
 
 }  // namespace
 
-std::vector<std::string> Tokenize(const std::string& text) { return Tokenizer(text).run(); }
+std::vector<std::string> Tokenize(const std::string& text) {
+    return Tokenizer(text).run();
+}
 
 bool IsOperatorToken(const std::string& token, bool includeBrackets) {
     static constexpr std::string_view kOperators = "+-*/\\&^%<>=!|,";
@@ -164,8 +170,8 @@ bool IsOperatorToken(const std::string& token, bool includeBrackets) {
 }
 
 bool IsTwoCharOperator(const std::string& twoChars) {
-    static const char* const kTwoCharOperators[] = {"++", "--", ">=", "<=", "!=",
-                                                    "<>", "||", "&&", "=="};
+    static const char* const kTwoCharOperators[] = {
+        "++", "--", ">=", "<=", "!=", "<>", "||", "&&", "=="};
     for (const char* op : kTwoCharOperators) {
         if (twoChars == op) return true;
     }

@@ -12,7 +12,9 @@ namespace zoq {
 inline const std::string kNegate = "~";
 
 // The last character of a token, or '\0' for an empty one.
-inline char lastChar(const std::string& token) { return token.empty() ? '\0' : token.back(); }
+inline char lastChar(const std::string& token) {
+    return token.empty() ? '\0' : token.back();
+}
 
 // Whether the token closes on an operator, a bracket or a comma, so that an operand or an
 // opening parenthesis may follow it (the negation counts as an operator).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,7 +23,7 @@ struct DialogShown {
 };
 
 class ThrowingDialog : public ErrorDialog {
-public:
+  public:
     [[noreturn]] void show(const ErrorDialogContent& content) override {
         throw DialogShown{content};
     }
@@ -33,16 +34,25 @@ struct ProgramEnded {
     int status;
 };
 
-// A front end without a platform: blocking waits sleep, message boxes are recorded.
+// A front end without a platform. Events are queued callbacks run by the pump; an open input
+// line is answered from typedLines as the line editor would (shown masked in password mode), and
+// a waiting pak; takes one of keysPressed. Blocking waits with nothing queued sleep.
 class RecordingFrontend : public Frontend {
-public:
-    void processEvents() override { ++processed; }
+  public:
+    void processEvents() override {
+        ++processed;
+        runQueued();
+    }
     void waitForEvents(int maxMilliseconds) override {
         ++waits;
-        std::this_thread::sleep_for(std::chrono::milliseconds(maxMilliseconds));
+        if (!runQueued()) std::this_thread::sleep_for(std::chrono::milliseconds(maxMilliseconds));
     }
     void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override {
         boxes.push_back({text, title, icon});
+    }
+    void setLocked(bool locked) override {
+        Frontend::setLocked(locked);
+        if (!locked && !typedLines.empty()) queued.push_back([this] { typeLine(); });
     }
 
     struct Box {
@@ -50,14 +60,47 @@ public:
         std::string title;
         BoxIcon icon;
     };
+    Runtime* rt = nullptr;
     int processed = 0;
     int waits = 0;
     std::vector<Box> boxes;
+    std::vector<std::string> appended;  // each piece the text grew by
+    std::vector<std::string> typedLines;
+    int keysPressed = 0;
+    std::vector<std::function<void()>> queued;
+
+  protected:
+    void textChanged(const std::string* piece) override {
+        if (piece) appended.push_back(*piece);
+    }
+
+  private:
+    bool runQueued() {
+        if (rt && rt->WaitingForKey && keysPressed > 0) {
+            --keysPressed;
+            rt->WaitingForKey = false;
+            return true;
+        }
+        if (queued.empty()) return false;
+        auto events = std::move(queued);
+        queued.clear();
+        for (auto& event : events)
+            event();
+        return true;
+    }
+    void typeLine() {
+        std::string line = typedLines.front();
+        typedLines.erase(typedLines.begin());
+        rt->InputBuffer += line;
+        rt->InputLength = static_cast<int16_t>(rt->InputBuffer.size());
+        if (!rt->SingleKeyMode) append(rt->PasswordMode ? std::string(line.size(), '*') : line);
+        setLocked(true);
+    }
 };
 
 // A console that reads prepared lines and records what is written.
 class ScriptedConsole : public Console {
-public:
+  public:
     void WriteToCon(const std::string& whatToWrite) override { written += whatToWrite; }
     std::string ReadFromCon() override {
         if (lines.empty()) return std::string();
@@ -94,6 +137,7 @@ struct ScriptRun {
         rt.frontend = &frontend;
         rt.errorDialog = &dialog;
         rt.console = &console;
+        frontend.rt = &rt;
         rt.typeDelay = 0;
         rt.exitHook = [](int status) { throw ProgramEnded{status}; };
     }

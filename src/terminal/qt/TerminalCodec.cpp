@@ -43,8 +43,9 @@ unsigned char byteAt(std::string_view bytes, size_t pos) {
     return static_cast<unsigned char>(bytes[pos]);
 }
 
-// Length of a UTF-8 sequence at pos: 1 when none starts there, 0 when the bytes end inside one.
-size_t sequenceLength(std::string_view bytes, size_t pos) {
+// Length of the character at pos: its UTF-8 sequence, 1 for any other byte, 0 when the bytes
+// end inside a sequence that may still be completed.
+size_t characterLength(std::string_view bytes, size_t pos) {
     const Lead lead = leadOf(byteAt(bytes, pos));
     for (size_t k = 1; k < lead.length; ++k) {
         if (pos + k >= bytes.size()) return 0;
@@ -55,36 +56,35 @@ size_t sequenceLength(std::string_view bytes, size_t pos) {
     return lead.length;
 }
 
-void appendSequence(QString& out, std::string_view sequence) {
-    out += QString::fromUtf8(sequence.data(), static_cast<qsizetype>(sequence.size()));
+// Length of what shows as one thing at pos: a line break (CR LF counts once) or a character;
+// 0 when it may still change (an unfinished sequence, a CR that an LF may follow).
+size_t shownLength(std::string_view bytes, size_t pos) {
+    if (bytes[pos] != '\r') return characterLength(bytes, pos);
+    if (pos + 1 == bytes.size()) return 0;
+    return bytes[pos + 1] == '\n' ? 2 : 1;
+}
+
+void appendShown(QString& out, std::string_view piece) {
+    const unsigned char first = byteAt(piece, 0);
+    if (first == '\r' || first == '\n') {
+        out += QChar(u'\n');
+    } else if (piece.size() == 1) {
+        out += QChar(windows1252(first));
+    } else {
+        out += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    }
 }
 
 }  // namespace
-
-size_t characterLength(std::string_view bytes, size_t pos) {
-    if (bytes[pos] == '\r') {
-        if (pos + 1 == bytes.size()) return 0;
-        return bytes[pos + 1] == '\n' ? 2 : 1;
-    }
-    if (byteAt(bytes, pos) < 0x80) return 1;
-    return sequenceLength(bytes, pos);
-}
 
 QString decodeTerminalText(std::string_view bytes) {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     size_t pos = 0;
     while (pos < bytes.size()) {
-        const unsigned char byte = byteAt(bytes, pos);
-        size_t length = characterLength(bytes, pos);
+        size_t length = shownLength(bytes, pos);
         if (length == 0) length = 1;
-        if (byte == '\r' || byte == '\n') {
-            out += QChar(u'\n');
-        } else if (length == 1) {
-            out += QChar(windows1252(byte));
-        } else {
-            appendSequence(out, bytes.substr(pos, length));
-        }
+        appendShown(out, bytes.substr(pos, length));
         pos += length;
     }
     return out;
@@ -93,11 +93,23 @@ QString decodeTerminalText(std::string_view bytes) {
 size_t settledLength(std::string_view bytes) {
     size_t pos = 0;
     while (pos < bytes.size()) {
-        const size_t length = characterLength(bytes, pos);
+        const size_t length = shownLength(bytes, pos);
         if (length == 0) return pos;
         pos += length;
     }
     return pos;
+}
+
+std::vector<std::string_view> splitCharacters(std::string_view bytes) {
+    std::vector<std::string_view> characters;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t length = characterLength(bytes, pos);
+        if (length == 0) length = 1;
+        characters.push_back(bytes.substr(pos, length));
+        pos += length;
+    }
+    return characters;
 }
 
 size_t lastCharacterLength(std::string_view bytes) {
@@ -107,7 +119,7 @@ size_t lastCharacterLength(std::string_view bytes) {
         const unsigned char byte = byteAt(bytes, start);
         if (byte < 0x80 || byte >= 0xC0) {
             const size_t length = bytes.size() - start;
-            return sequenceLength(bytes, start) == length ? length : 1;
+            return characterLength(bytes, start) == length ? length : 1;
         }
         if (start == earliest) return 1;
     }

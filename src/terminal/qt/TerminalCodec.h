@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoq {
 
@@ -16,27 +17,12 @@ QString decodeTerminalText(std::string_view bytes);
 // unfinished UTF-8 sequence or a CR at the very end.
 size_t settledLength(std::string_view bytes);
 
+// The characters of the bytes: each valid UTF-8 sequence, and each other byte on its own.
+std::vector<std::string_view> splitCharacters(std::string_view bytes);
+
 // The number of bytes of the last character: a whole UTF-8 sequence, else one byte.
 size_t lastCharacterLength(std::string_view bytes);
 
-// Splits UTF-8 bytes into their characters (an invalid byte is a character of its own).
-template <typename Visit>
-void forEachCharacter(std::string_view bytes, Visit visit);
-
 std::string encodeTypedText(const QString& text);
-
-// Internal: the length of the character starting at pos; 0 when the bytes end inside it.
-size_t characterLength(std::string_view bytes, size_t pos);
-
-template <typename Visit>
-void forEachCharacter(std::string_view bytes, Visit visit) {
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t length = characterLength(bytes, pos);
-        if (length == 0) length = 1;
-        visit(bytes.substr(pos, length));
-        pos += length;
-    }
-}
 
 }  // namespace zoq

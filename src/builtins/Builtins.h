@@ -1,0 +1,35 @@
+// The table of built-in functions: every name the dispatcher recognises, the argument counts it
+// accepts, and the function that computes its result. Names are matched exactly, so every
+// built-in is written in lower case and a second spelling of a name is a row of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+// The result arrives as the dispatcher starts it: empty, IsArray 0, ElementIndex -1. A text
+// result is its Value; an array result sets IsArray, Elements and UpperBound. Truth values may be
+// written "True" and "False": the dispatcher turns them into "1" and "0".
+using BuiltinCompute = void (*)(Runtime& rt, const std::vector<VariableRecord>& arguments,
+                                VariableRecord& result);
+
+inline constexpr int16_t kAnyNumber = -1;
+
+struct BuiltinFunction {
+    std::string_view name;
+    int16_t minArguments;
+    int16_t maxArguments;  // kAnyNumber: no upper limit
+    BuiltinCompute compute;
+};
+
+// The row for a name, compared exactly; null for a name that is no built-in.
+const BuiltinFunction* FindBuiltin(std::string_view name);
+// Whether a call with that many arguments is allowed.
+bool AcceptsArgumentCount(const BuiltinFunction& builtin, size_t count);
+
+}  // namespace zoq

@@ -1,0 +1,65 @@
+#include "terminal/qt/TextMirror.h"
+
+#include <QTextCursor>
+#include <algorithm>
+#include <string_view>
+
+#include "terminal/qt/TerminalCodec.h"
+
+namespace zoq {
+
+namespace {
+
+size_t commonPrefix(const std::string& a, const std::string& b) {
+    const size_t limit = std::min(a.size(), b.size());
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<long>(limit),
+                                              b.begin())
+                                   .first -
+                               a.begin());
+}
+
+int viewLength(std::string_view bytes) {
+    return static_cast<int>(decodeTerminalText(bytes).size());
+}
+
+}  // namespace
+
+void TextMirror::appended(const std::string& text) {
+    if (text.size() < shown_.size()) {
+        replaced(text);
+        return;
+    }
+    shown_.append(text, shown_.size());
+    redrawFrom(settledBytes_, settledChars_);
+}
+
+void TextMirror::replaced(const std::string& text) {
+    const size_t common = commonPrefix(shown_, text);
+    shown_ = text;
+    if (common >= settledBytes_) {
+        redrawFrom(settledBytes_, settledChars_);
+        return;
+    }
+    const std::string_view kept = std::string_view(text).substr(0, common);
+    const size_t keptBytes = settledLength(kept);
+    redrawFrom(keptBytes, viewLength(kept.substr(0, keptBytes)));
+}
+
+void TextMirror::redrawFrom(size_t keptBytes, int keptChars) {
+    const std::string_view tail = std::string_view(shown_).substr(keptBytes);
+    QTextCursor cursor(view_.document());
+    cursor.setPosition(std::min(keptChars, view_.document()->characterCount() - 1));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(decodeTerminalText(tail));
+    const size_t tailSettled = settledLength(tail);
+    settledBytes_ = keptBytes + tailSettled;
+    settledChars_ = keptChars + viewLength(tail.substr(0, tailSettled));
+}
+
+int TextMirror::viewPosition(int32_t byteOffset) const {
+    const size_t bytes = std::clamp<size_t>(static_cast<size_t>(std::max(byteOffset, 0)), 0,
+                                            shown_.size());
+    return viewLength(std::string_view(shown_).substr(0, bytes));
+}
+
+}  // namespace zoq

@@ -1,0 +1,121 @@
+// A runtime for unit tests of the expression engine and its neighbours, as start-up leaves it
+// for plain code: pid 1 running, the system variables created, no window. The error dialog ends
+// the "program" by throwing ErrorShown, so a test sees the report that would have ended it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fault.h"
+#include "Runtime.h"
+#include "diagnostics/ErrorDialog.h"
+#include "expression/Evaluator.h"
+#include "terminal/Frontend.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq::unittest {
+
+struct ErrorShown {
+    ErrorDialogContent content;
+};
+
+struct ProgramExit {
+    int status;
+};
+
+class QuietFrontend : public Frontend {
+public:
+    void processEvents() override {}
+    void waitForEvents(int) override {}
+    void messageBox(const std::string&, const std::string&, BoxIcon) override {}
+};
+
+class ThrowingErrorDialog : public ErrorDialog {
+public:
+    [[noreturn]] void show(const ErrorDialogContent& content) override {
+        throw ErrorShown{content};
+    }
+};
+
+class TestRuntime {
+public:
+    TestRuntime() {
+        rt.frontend = &frontend_;
+        rt.errorDialog = &dialog_;
+        rt.exitHook = [](int status) { throw ProgramExit{status}; };
+        rt.typeDelay = 0;
+        rt.CurrentPid = 1;
+        rt.PidCounter = 1;
+        rt.Running = true;
+        const char* const system[][2] = {{"zoq.crlf", "\r\n"}, {"zoq.args", "one two"},
+                                         {"True", "1"},        {"False", "0"},
+                                         {"zoq.command", "one two"}};
+        for (const auto& [name, value] : system) {
+            CreateVariable(rt, name, value, "zoq.global", -1, false);
+        }
+    }
+
+    // A variable of the running pid; an array when the name carries "[n]".
+    void let(const std::string& name, const std::string& value = std::string()) {
+        CreateVariable(rt, name, value, "main", rt.CurrentPid, false);
+    }
+    // An array holding exactly these elements.
+    void letArray(const std::string& name, const std::vector<std::string>& elements) {
+        CreateVariable(rt, name + "[" + IntText(int64_t(elements.size()) - 1) + "]", "", "main",
+                       rt.CurrentPid, false);
+        VariableRecord& array = record(name);
+        for (size_t i = 0; i < elements.size(); ++i) array.Elements.mutableAt(int64_t(i)) = elements[i];
+    }
+    // A script function; the script then runs in functions mode.
+    void defineFunction(const std::string& name, const std::string& params, const std::string& body) {
+        rt.FunctionTable.push_back(FunctionRecord{name, params, body, 0, false});
+        rt.FunctionCount = static_cast<int16_t>(rt.FunctionTable.size() - 1);
+        rt.HasFunctions = true;
+    }
+
+    VariableRecord& record(const std::string& name) {
+        const int16_t slot = FindVariable(rt, name, false);
+        EXPECT_GT(slot, 0) << name;
+        return rt.VariableTable.at(static_cast<size_t>(slot > 0 ? slot : 0));
+    }
+    std::string value(const std::string& name) { return record(name).Value; }
+    std::string element(const std::string& name, int64_t i) { return record(name).Elements.at(i); }
+
+    // The value of the expression; an error dialog on the way propagates as ErrorShown.
+    std::string eval(const std::string& expression, bool equalsCompares = false) {
+        std::string text = expression;
+        return EvaluateExpression(rt, text, equalsCompares);
+    }
+    // What the dialog showed for an expression that must fail.
+    ErrorDialogContent failure(const std::string& expression, bool equalsCompares = false) {
+        try {
+            const std::string result = eval(expression, equalsCompares);
+            ADD_FAILURE() << expression << " gave " << result << " without an error";
+        } catch (const ErrorShown& shown) {
+            return shown.content;
+        }
+        return ErrorDialogContent();
+    }
+
+    Runtime rt;
+
+private:
+    QuietFrontend frontend_;
+    ThrowingErrorDialog dialog_;
+};
+
+// The description the platform gives a fault.
+template <typename Raise>
+std::string faultText(Raise raise) {
+    try {
+        raise();
+    } catch (const Fault& fault) {
+        return fault.what();
+    }
+    return std::string();
+}
+
+}  // namespace zoq::unittest

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Fault.h"
+#include "variables/Value.h"
+
+namespace zoq {
+namespace {
+
+TEST(NumericText, RecognisesWholeNumbersOnly) {
+    const struct {
+        const char* text;
+        bool numeric;
+    } cases[] = {
+        {"1", true},       {" 12 ", true},  {"-3.5", true},   {"+.5", true},   {"5.", true},
+        {"1,000", true},   {"1e3", true},   {"1E+3", true},   {"2.5e-3", true}, {"&H1F", true},
+        {"&h1f", true},    {"&O17", true},  {"- 4", true},    {"1e", false},   {"&H", false},
+        {"&H1G", false},   {"", false},     {"   ", false},   {"abc", false},  {"1.2.3", false},
+        {".", false},      {"-", false},    {"12abc", false}, {",5", false},   {"1 2", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsNumericText(c.text), c.numeric) << c.text;
+}
+
+TEST(NumericValue, ReadsTheLeadingNumber) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12abc", 12}, {"abc", 0},     {" 1 2 3", 123}, {"1,000", 1},  {"&H1F", 31},
+        {"&O17", 15},  {"1e3", 1000},  {"-2.5x", -2.5}, {".5", 0.5},   {"1.2.3", 1.2},
+        {"\t4\n2", 42}, {"", 0},       {"-", 0},        {"1e", 1},     {"+7", 7},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
+}
+
+TEST(NumberToText, FormatsFifteenDigitsAndExponents) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {-0.5, "-0.5"},
+        {1024, "1024"},
+        {100, "100"},
+        {-7, "-7"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E+15"},
+        {2.5e20, "2.5E+20"},
+        {1.5e-10, "1.5E-10"},
+        {1e-5, "1E-05"},
+        {0.0001, "0.0001"},
+        {999999999999999.9, "1E+15"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
+    EXPECT_THROW(NumberToText(INFINITY), Fault);
+    EXPECT_THROW(NumberToText(NAN), Fault);
+}
+
+TEST(StrictConversions, FaultOnNonNumbersAndOverflow) {
+    EXPECT_DOUBLE_EQ(StrictNumber("1,000"), 1000);
+    EXPECT_DOUBLE_EQ(StrictNumber(" &H10 "), 16);
+    EXPECT_THROW(StrictNumber("abc"), Fault);
+    EXPECT_THROW(StrictNumber(""), Fault);
+    EXPECT_EQ(StrictInteger32("2147483647"), 2147483647);
+    EXPECT_THROW(StrictInteger32("2147483648"), Fault);
+    EXPECT_THROW(StrictInteger16("x"), Fault);
+}
+
+TEST(Rounding, GoesHalfToEvenAndChecksTheWidth) {
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {1.5, 2}, {0.4999, 0}, {32767.4, 32767},
+                 {-32768.5, -32768}};
+    for (const auto& c : cases) EXPECT_EQ(toInt16(c.value), c.expected) << c.value;
+    EXPECT_THROW(toInt16(32767.5), Fault);
+    EXPECT_THROW(toInt16(40000), Fault);
+    EXPECT_THROW(toInt16(NAN), Fault);
+    EXPECT_EQ(toInt32(-2147483648.0), INT32_MIN);
+    EXPECT_THROW(toInt32(3e9), Fault);
+}
+
+TEST(TextHelpers, WorkOnOneBasedPositionsAndTheCodePage) {
+    EXPECT_EQ(codeAt("abc", 1), 'a');
+    EXPECT_EQ(codeAt("abc", 4), -1);
+    EXPECT_EQ(codeAt("abc", 0), -1);
+    EXPECT_EQ(midText("hello", 2, 3), "ell");
+    EXPECT_EQ(midText("hello", 9, 3), "");
+    EXPECT_EQ(findText("banana", "na", 4), 5);
+    EXPECT_EQ(lowerText("ABC\xC9\x8A"), "abc\xE9\x9A");
+    EXPECT_EQ(upperText("abc\xE9\xFF"), "ABC\xC9\x9F");
+    EXPECT_TRUE(matchesAt("ScreenOut x;", 1, "screenout "));
+    EXPECT_FALSE(matchesAt("scr", 1, "screenout "));
+    EXPECT_EQ(trimBlanks("  a\tb \t "), "a\tb \t");
+}
+
+}  // namespace
+}  // namespace zoq
