@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Runs one script test: BASE.zoq headless with BASE.in on stdin (empty when absent) and the
 # arguments of BASE.args; compares stdout with BASE.out, and stderr with BASE.err when it exists.
-# BASE.status holds the expected exit status (0 when absent).
+# BASE.status holds the expected exit status (0 when absent); BASE.opts holds extra options of
+# `zoq run` (such as --debug or --console). The scripts' own folder reads as @DIR@ in outputs.
 set -u
 zoq=$1
 base=$2
 args=()
 [ -f "$base.args" ] && read -r -a args < "$base.args"
+opts=()
+[ -f "$base.opts" ] && read -r -a opts < "$base.opts"
 input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 cd "$(dirname "$base")"
-ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "$base.zoq" "${args[@]}" <"$input" >"$out" 2>"$err"
+ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "${opts[@]}" "$base.zoq" "${args[@]}" <"$input" >"$out" 2>"$err"
 status=$?
+# The scripts' folder differs between checkouts: outputs name it @DIR@.
+dir=$(pwd -P)
+sed -i "s|$dir/|@DIR@/|g" "$out" "$err"
 expected_status=0
 [ -f "$base.status" ] && expected_status=$(cat "$base.status")
 fail=0

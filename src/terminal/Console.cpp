@@ -12,18 +12,26 @@ void StdioConsole::WriteToCon(const std::string& whatToWrite) {
 }
 
 std::string StdioConsole::ReadFromCon() {
+    std::fflush(stdout);
     std::string line;
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty() && ++emptyEnds_ > 1 && endOfInput_) endOfInput_();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
 
 void StdioConsole::SetTitle(const std::string& title) {
     if (!isatty(STDOUT_FILENO)) return;
-    std::string sequence = "\033]0;" + title + "\007";
-    std::fwrite(sequence.data(), 1, sequence.size(), stdout);
-    std::fflush(stdout);
+    std::string sequence = "\033]0;";
+    for (char c : title) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code != 0x7F) sequence.push_back(c);
+    }
+    sequence += "\007";
+    WriteToCon(sequence);
 }
+
+void StdioConsole::Terminate() { std::fflush(stdout); }
 
 }  // namespace zoq

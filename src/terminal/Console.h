@@ -3,6 +3,7 @@
 // own standard input and output, bytes unchanged.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zoq {
@@ -23,7 +24,17 @@ class StdioConsole : public Console {
 public:
     void WriteToCon(const std::string& whatToWrite) override;
     std::string ReadFromCon() override;
+    // The terminal's title escape, when stdout is a terminal; control characters are left out.
     void SetTitle(const std::string& title) override;
+    void Terminate() override;
+
+    // Called when a read finds the input ended a second time: nobody can type any more, and a
+    // script reading in a loop would otherwise spin on empty lines for ever.
+    void setEndOfInputHandler(std::function<void()> handler) { endOfInput_ = std::move(handler); }
+
+private:
+    std::function<void()> endOfInput_;
+    int emptyEnds_ = 0;  // reads that met the end of input with nothing read
 };
 
 }  // namespace zoq

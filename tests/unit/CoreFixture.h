@@ -25,14 +25,14 @@ struct ProgramEnded {
 };
 
 class ThrowingDialog : public ErrorDialog {
-public:
+  public:
     [[noreturn]] void show(const ErrorDialogContent& content) override {
         throw DialogShown{content};
     }
 };
 
 class MemoryFrontend : public Frontend {
-public:
+  public:
     void processEvents() override {}
     void waitForEvents(int) override {}
     void messageBox(const std::string& text, const std::string& title, BoxIcon) override {

@@ -27,21 +27,21 @@ struct ProgramExit {
 };
 
 class QuietFrontend : public Frontend {
-public:
+  public:
     void processEvents() override {}
     void waitForEvents(int) override {}
     void messageBox(const std::string&, const std::string&, BoxIcon) override {}
 };
 
 class ThrowingErrorDialog : public ErrorDialog {
-public:
+  public:
     [[noreturn]] void show(const ErrorDialogContent& content) override {
         throw ErrorShown{content};
     }
 };
 
 class TestRuntime {
-public:
+  public:
     TestRuntime() {
         rt.frontend = &frontend_;
         rt.errorDialog = &dialog_;
@@ -50,27 +50,33 @@ public:
         rt.CurrentPid = 1;
         rt.PidCounter = 1;
         rt.Running = true;
-        const char* const system[][2] = {{"zoq.crlf", "\r\n"}, {"zoq.args", "one two"},
-                                         {"True", "1"},        {"False", "0"},
+        const char* const system[][2] = {{"zoq.crlf", "\r\n"},
+                                         {"zoq.args", "one two"},
+                                         {"True", "1"},
+                                         {"False", "0"},
                                          {"zoq.command", "one two"}};
         for (const auto& [name, value] : system) {
             CreateVariable(rt, name, value, "zoq.global", -1, false);
         }
     }
 
-    // A variable of the running pid; an array when the name carries "[n]".
-    void let(const std::string& name, const std::string& value = std::string()) {
-        CreateVariable(rt, name, value, "main", rt.CurrentPid, false);
+    // A variable of the running pid, or a global; an array when the name carries "[n]".
+    void let(const std::string& name, const std::string& value = std::string(),
+             bool global = false) {
+        CreateVariable(rt, name, value, global ? "zoq.global" : "main",
+                       global ? int16_t{-1} : rt.CurrentPid, false);
     }
     // An array holding exactly these elements.
-    void letArray(const std::string& name, const std::vector<std::string>& elements) {
-        CreateVariable(rt, name + "[" + IntText(int64_t(elements.size()) - 1) + "]", "", "main",
-                       rt.CurrentPid, false);
+    void letArray(const std::string& name, const std::vector<std::string>& elements,
+                  bool global = false) {
+        let(name + "[" + IntText(int64_t(elements.size()) - 1) + "]", "", global);
         VariableRecord& array = record(name);
-        for (size_t i = 0; i < elements.size(); ++i) array.Elements.mutableAt(int64_t(i)) = elements[i];
+        for (size_t i = 0; i < elements.size(); ++i)
+            array.Elements.mutableAt(int64_t(i)) = elements[i];
     }
     // A script function; the script then runs in functions mode.
-    void defineFunction(const std::string& name, const std::string& params, const std::string& body) {
+    void defineFunction(const std::string& name, const std::string& params,
+                        const std::string& body) {
         rt.FunctionTable.push_back(FunctionRecord{name, params, body, 0, false});
         rt.FunctionCount = static_cast<int16_t>(rt.FunctionTable.size() - 1);
         rt.HasFunctions = true;
@@ -102,7 +108,7 @@ public:
 
     Runtime rt;
 
-private:
+  private:
     QuietFrontend frontend_;
     ThrowingErrorDialog dialog_;
 };

@@ -1,4 +1,6 @@
 // The tokenizer and the conversion to RPN, on the shapes of text they must tell apart.
+#include "expression/Rpn.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "Fault.h"
 #include "TestRuntime.h"
-#include "expression/Rpn.h"
 
 namespace zoq {
 namespace {
@@ -15,7 +16,8 @@ using unittest::faultText;
 
 std::string joined(const std::vector<std::string>& tokens) {
     std::string line;
-    for (const std::string& token : tokens) line += (line.empty() ? "" : " ") + token;
+    for (const std::string& token : tokens)
+        line += (line.empty() ? "" : " ") + token;
     return line;
 }
 
@@ -44,13 +46,13 @@ TEST(Tokenize, CutsTextIntoTokens) {
         {"( list[i] )", "( list[ i ] )"},
         {"( \"a (b)\" & \"\" )", "( \"a (b)\" & \"\" )"},
         {"( 1 $ 2 ~ @x )", "( 1 2 x )"},
-        {"( a<>b != c == d && e || f <= g >= h )",
-         "( a <> b != c == d && e || f <= g >= h )"},
+        {"( a<>b != c == d && e || f <= g >= h )", "( a <> b != c == d && e || f <= g >= h )"},
         {"( x++ + --y )", "( x ++ + -- y )"},
         {"( a | b )", "( a | b )"},
         {"( a\tb\r\nc )", "( a b c )"},
     };
-    for (const TokenCase& c : cases) EXPECT_EQ(joined(Tokenize(c.text)), c.tokens) << c.text;
+    for (const TokenCase& c : cases)
+        EXPECT_EQ(joined(Tokenize(c.text)), c.tokens) << c.text;
 }
 
 // A "-" that can only be a sign folds into a number literal or negates the operand after it;
@@ -80,7 +82,8 @@ TEST(Tokenize, TellsSignsFromSubtractions) {
         {"( - -3 )", "( 3 )"},
         {"( 3 - - - 2 )", "( 3 - 2 )"},
     };
-    for (const TokenCase& c : cases) EXPECT_EQ(joined(Tokenize(c.text)), c.tokens) << c.text;
+    for (const TokenCase& c : cases)
+        EXPECT_EQ(joined(Tokenize(c.text)), c.tokens) << c.text;
 }
 
 struct FailureCase {
@@ -195,10 +198,10 @@ TEST(OperatorPrecedence, RanksEveryOperator) {
         int statement;
         int condition;
     } cases[] = {
-        {"=", 2, 5},  {"||", 3, 3}, {"&&", 4, 4},  {"==", 5, 5}, {"!=", 5, 5}, {"<>", 5, 5},
-        {"<", 6, 6},  {">=", 6, 6}, {"&", 7, 7},   {"+", 8, 8},  {"-", 8, 8},  {"%", 9, 9},
-        {"\\", 9, 9}, {"!", 10, 10}, {"^", 11, 11}, {"++", 12, 12}, {"--", 12, 12},
-        {"(", 13, 13}, {"]", 13, 13}, {"|", 0, 0},  {"x", 0, 0},  {"f(", 0, 0},
+        {"=", 2, 5},   {"||", 3, 3},  {"&&", 4, 4},  {"==", 5, 5},   {"!=", 5, 5},   {"<>", 5, 5},
+        {"<", 6, 6},   {">=", 6, 6},  {"&", 7, 7},   {"+", 8, 8},    {"-", 8, 8},    {"%", 9, 9},
+        {"\\", 9, 9},  {"!", 10, 10}, {"^", 11, 11}, {"++", 12, 12}, {"--", 12, 12}, {"(", 13, 13},
+        {"]", 13, 13}, {"|", 0, 0},   {"x", 0, 0},   {"f(", 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OperatorPrecedence(c.token, false), c.statement) << c.token;
@@ -224,8 +227,10 @@ TEST(OperatorTests, ClassifyCharactersAndTokens) {
     for (const char* other : {"=>", "=<", "+-", "**", "><", "|", "+"}) {
         EXPECT_FALSE(IsTwoCharOperator(other)) << other;
     }
-    for (char c : std::string("AZaz09_.")) EXPECT_TRUE(IsNameChar(c)) << c;
-    for (char c : std::string("@[]( -\"$\xE9")) EXPECT_FALSE(IsNameChar(c)) << c;
+    for (char c : std::string("AZaz09_."))
+        EXPECT_TRUE(IsNameChar(c)) << c;
+    for (char c : std::string("@[]( -\"$\xE9"))
+        EXPECT_FALSE(IsNameChar(c)) << c;
     for (const char* op : {"+", "-", "*", "/", "\\", "&", ">", "<", "=", "^", "%"}) {
         EXPECT_TRUE(IsSimpleOperator(op)) << op;
     }

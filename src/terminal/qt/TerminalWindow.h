@@ -70,7 +70,8 @@ private:
     void buildTitleBar();
     void buildButtons();
     void buildSourceMenu();
-    QLabel* titleLabel(const char* name, const QString& text, QPoint place);
+    void styleTitleLabel(QLabel& label, const char* name, const QString& text, QPoint place);
+    QLabel* picture(const char* name, const QPixmap& pixmap, QRect place);
     void layOut();
     bool dragFromCaption(QEvent* event);
     bool iconPressed(QEvent* event);

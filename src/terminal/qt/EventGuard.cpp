@@ -1,0 +1,22 @@
+#include "terminal/qt/EventGuard.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "Fault.h"
+#include "diagnostics/Reporter.h"
+
+namespace zoq {
+
+void guardEvent(Runtime& rt, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Fault& fault) {
+        ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition, true, false);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "zoq: %s\n", failure.what());
+        endProgram(rt, 1);
+    }
+}
+
+}  // namespace zoq

@@ -1,0 +1,127 @@
+#include "terminal/qt/WindowFrontend.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "terminal/qt/EventGuard.h"
+#include "terminal/qt/TerminalCodec.h"
+#include "terminal/qt/TerminalWindow.h"
+
+namespace zoq {
+
+namespace {
+
+QMessageBox::Icon boxIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Critical:
+            return QMessageBox::Critical;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::Warning:
+            break;
+    }
+    return QMessageBox::Warning;
+}
+
+}  // namespace
+
+WindowFrontend::WindowFrontend(Runtime& rt)
+    : rt_(rt), window_(std::make_unique<TerminalWindow>(rt, *this)) {
+    QObject::connect(
+        window_.get(), &TerminalWindow::closeRequested, window_.get(),
+        [this] { closeRequested(); }, Qt::QueuedConnection);
+}
+
+WindowFrontend::~WindowFrontend() = default;
+
+void WindowFrontend::textChanged(const std::string* appended) {
+    if (appended) {
+        window_->showAppended();
+    } else {
+        window_->showReplaced();
+    }
+}
+
+void WindowFrontend::setCaret(int32_t offset) {
+    Frontend::setCaret(offset);
+    window_->showCaret(caret());
+}
+
+void WindowFrontend::setLocked(bool locked) {
+    Frontend::setLocked(locked);
+    if (!locked) window_->inputOpened();
+}
+
+void WindowFrontend::processEvents() { QCoreApplication::processEvents(); }
+
+// A timer makes sure the wait ends by the deadline when nothing else happens.
+void WindowFrontend::waitForEvents(int maxMilliseconds) {
+    if (maxMilliseconds <= 0) {
+        processEvents();
+        return;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(maxMilliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void WindowFrontend::setTitle(const std::string& title) {
+    Frontend::setTitle(title);
+    window_->setCaption(title);
+}
+
+void WindowFrontend::setCaptionLabel(const std::string& caption) {
+    Frontend::setCaptionLabel(caption);
+    window_->setCaptionLabel(caption);
+}
+
+void WindowFrontend::showWindow() {
+    Frontend::showWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->terminalText().setFocus();
+}
+
+void WindowFrontend::hideWindow() {
+    Frontend::hideWindow();
+    window_->hide();
+}
+
+void WindowFrontend::setControlsVisible(bool visible) {
+    Frontend::setControlsVisible(visible);
+    window_->setControlsVisible(visible);
+}
+
+void WindowFrontend::setDeveloperLabelVisible(bool visible) {
+    Frontend::setDeveloperLabelVisible(visible);
+    window_->setDeveloperLabelVisible(visible);
+}
+
+void WindowFrontend::debugLogAppended(const std::string& lineWithBreak) {
+    window_->appendDebugLog(lineWithBreak);
+}
+
+void WindowFrontend::closeWindow() {
+    Frontend::closeWindow();
+    window_->closeForGood();
+}
+
+void WindowFrontend::messageBox(const std::string& text, const std::string& title, BoxIcon icon) {
+    QWidget* parent = window_->isVisible() ? window_.get() : nullptr;
+    QMessageBox box(boxIcon(icon), decodeTerminalText(title), decodeTerminalText(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// A second request while `~main` still runs ends the program at once.
+void WindowFrontend::closeRequested() {
+    if (closing_) endProgram(rt_, 0);
+    closing_ = true;
+    guardEvent(rt_, [this] { requestClose(); });
+    endProgram(rt_, 0);
+}
+
+}  // namespace zoq
