@@ -15,18 +15,24 @@ namespace {
 
 enum class InputKind { Line, Key, Password };
 
-// A cancel_input; that is already pending ends the input at its first check, with nothing typed.
-bool inputOver(Runtime& rt) {
-    if (rt.cancelInput) {
-        rt.cancelInput = false;
-        rt.frontend->setLocked(true);
-        rt.InputBuffer.clear();
-        return true;
-    }
-    return rt.frontend->isLocked();
+// A cancel_input; ends the input with nothing typed.
+bool consumeCancel(Runtime& rt) {
+    if (!rt.cancelInput) return false;
+    rt.cancelInput = false;
+    rt.InputBuffer.clear();
+    return true;
 }
 
+bool inputOver(Runtime& rt) {
+    if (!consumeCancel(rt)) return rt.frontend->isLocked();
+    rt.frontend->setLocked(true);
+    return true;
+}
+
+// A cancel_input; that is already pending is consumed before the line opens, so that no line
+// that arrives meanwhile (a prepared stdin has one at once) is taken and thrown away.
 void readInWindow(Runtime& rt, InputKind kind) {
+    if (consumeCancel(rt)) return;
     rt.PasswordMode = kind == InputKind::Password;
     if (kind == InputKind::Key) rt.SingleKeyMode = true;
     rt.InputLength = 0;

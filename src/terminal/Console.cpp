@@ -17,6 +17,8 @@ std::string StdioConsole::ReadFromCon() {
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
     if (c == EOF && line.empty() && ++emptyEnds_ > 1 && endOfInput_) endOfInput_();
+    // On a terminal the end of input is one Ctrl+D: the next read waits for typing again.
+    if (c == EOF && isatty(STDIN_FILENO)) std::clearerr(stdin);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

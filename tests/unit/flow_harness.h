@@ -34,6 +34,9 @@ struct ProgramEnded {
     int status;
 };
 
+// A wait that nothing queued could end.
+struct NothingToWaitFor {};
+
 // A front end without a platform. Events are queued callbacks run by the pump; an open input
 // line is answered from typedLines as the line editor would (shown masked in password mode), and
 // a waiting pak; takes one of keysPressed. Blocking waits with nothing queued sleep.
@@ -43,9 +46,12 @@ class RecordingFrontend : public Frontend {
         ++processed;
         runQueued();
     }
+    // A wait of a minute or more with nothing queued would never end in a test.
     void waitForEvents(int maxMilliseconds) override {
         ++waits;
-        if (!runQueued()) std::this_thread::sleep_for(std::chrono::milliseconds(maxMilliseconds));
+        if (runQueued()) return;
+        if (maxMilliseconds >= 60000) throw NothingToWaitFor{};
+        std::this_thread::sleep_for(std::chrono::milliseconds(maxMilliseconds));
     }
     void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override {
         boxes.push_back({text, title, icon});
@@ -132,6 +138,7 @@ struct ScriptRun {
     ScriptedConsole console;
     std::optional<ErrorDialogContent> error;  // the dialog that ended the run, if any
     std::optional<int> exitStatus;            // set when the program ended itself
+    bool stuck = false;                       // a wait that nothing could end
 
     ScriptRun() {
         rt.frontend = &frontend;
@@ -153,6 +160,8 @@ struct ScriptRun {
             error = shown.content;
         } catch (const ProgramEnded& ended) {
             exitStatus = ended.status;
+        } catch (const NothingToWaitFor&) {
+            stuck = true;
         }
         return frontend.text();
     }

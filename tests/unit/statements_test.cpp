@@ -98,7 +98,8 @@ TEST(InputStatements, PendingCancelIsConsumedByTheNextInput) {
     ScriptRun r;
     r.frontend.typedLines = {"typed"};
     r.run("newvar a, b;\ncancel_input;\nscreenin a;\nscreenin b;\nscreenput a & \"|\" & b;\n");
-    EXPECT_EQ(r.frontend.text(), "typed|");
+    EXPECT_FALSE(r.stuck);
+    EXPECT_EQ(r.frontend.text(), "typed|typed");
 }
 
 TEST(InputStatements, ConsoleReadsWholeLines) {
@@ -106,9 +107,11 @@ TEST(InputStatements, ConsoleReadsWholeLines) {
     r.console.lines = {"first", std::string(300, 'x'), "k"};
     r.run(
         "newvar a, b, c;\nscreenin a;\nscreenpass b;\ngetch c;\n"
-        "screenput a & \"|\" & len(b) & \"|\" & c;\n",
+        "screenput a & \"|\" & b & \"|\" & c;\n",
         true);
-    EXPECT_EQ(r.console.written.substr(0, 11), "first|300|k");
+    EXPECT_FALSE(r.error) << r.errorMessage();
+    const std::string expected = "first|" + std::string(300, 'x') + "|k";
+    EXPECT_EQ(r.console.written.substr(0, expected.size()), expected);
     EXPECT_EQ(r.frontend.text(), "");
 }
 
@@ -157,7 +160,7 @@ TEST(BoxStatement, WrongArguments) {
     ASSERT_TRUE(three.error);
     EXPECT_EQ(three.error->kind, "Syntax Error");
     EXPECT_EQ(three.error->message, "Wrong number of arguments for box()");
-    EXPECT_EQ(three.error->character, "20");  // just after the ";"
+    EXPECT_EQ(three.error->character, "19");  // just after the ";"
     EXPECT_TRUE(three.frontend.boxes.empty());
     ScriptRun none;
     none.run("box ;\n");

@@ -1,11 +1,33 @@
 #include "startup/qt/FrontendChoice.h"
 
+#include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/qt/ErrorDialogWindow.h"
+#include "startup/qt/DisplayProbe.h"
 #include "terminal/qt/Frontends.h"
+#include "terminal/qt/TerminalConsole.h"
 
 namespace zoq {
+
+namespace {
+
+bool windowApplication() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The console of a `dos` program. Started from a desktop without a terminal, it runs again in a
+// terminal emulator and this process ends; otherwise it is this process's stdin and stdout.
+std::unique_ptr<Console> makeConsole(Runtime& rt, bool window) {
+    if (window && lacksTerminal() && relaunchInTerminalEmulator()) endProgram(rt, 0);
+    auto console = std::make_unique<StdioConsole>();
+    console->setEndOfInputHandler([&rt] { endProgram(rt, 0); });
+    return console;
+}
+
+}  // namespace
 
 FrontendRequest requestFromEnvironment(FrontendRequest request) {
     if (request != FrontendRequest::Default) return request;
@@ -15,16 +37,28 @@ FrontendRequest requestFromEnvironment(FrontendRequest request) {
     return FrontendRequest::Default;
 }
 
+// A window needs a display; asked for one without it, the run goes on headless.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv,
-                                                    FrontendRequest /*request*/) {
+                                                    FrontendRequest request) {
+    if (request != FrontendRequest::Headless && displayAvailable()) {
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    if (request == FrontendRequest::Window) {
+        std::fputs("zoq: no display available, running headless\n", stderr);
+    }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-Frontends makeFrontends(Runtime& rt, FrontendRequest /*request*/, bool consoleMode) {
+Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) {
+    const bool window = request != FrontendRequest::Headless && windowApplication();
     Frontends made;
-    made.frontend = makeHeadlessFrontend(rt);
-    made.errorDialog = std::make_unique<HeadlessErrorDialog>(rt);
-    if (consoleMode) made.console = std::make_unique<StdioConsole>();
+    made.frontend = window ? makeWindowFrontend(rt) : makeHeadlessFrontend(rt);
+    if (window) {
+        made.errorDialog = std::make_unique<ErrorDialogWindow>(rt);
+    } else {
+        made.errorDialog = std::make_unique<HeadlessErrorDialog>(rt);
+    }
+    if (consoleMode) made.console = makeConsole(rt, window);
     rt.frontend = made.frontend.get();
     rt.errorDialog = made.errorDialog.get();
     rt.console = made.console.get();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "terminal/qt/EventGuard.h"
+#include "terminal/qt/Frontends.h"
 #include "terminal/qt/TerminalCodec.h"
 #include "terminal/qt/TerminalWindow.h"
 
@@ -80,7 +81,6 @@ void WindowFrontend::setCaptionLabel(const std::string& caption) {
 void WindowFrontend::showWindow() {
     Frontend::showWindow();
     window_->show();
-    window_->raise();
     window_->activateWindow();
     window_->terminalText().setFocus();
 }
@@ -122,6 +122,10 @@ void WindowFrontend::closeRequested() {
     closing_ = true;
     guardEvent(rt_, [this] { requestClose(); });
     endProgram(rt_, 0);
+}
+
+std::unique_ptr<Frontend> makeWindowFrontend(Runtime& rt) {
+    return std::make_unique<WindowFrontend>(rt);
 }
 
 }  // namespace zoq

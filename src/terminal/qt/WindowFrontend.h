@@ -33,7 +33,8 @@ public:
     void debugLogAppended(const std::string& lineWithBreak) override;
     void closeWindow() override;
     void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override;
-    bool staysOpenAfterMain() const override { return true; }
+    // A console program's hidden window does not keep the program open.
+    bool staysOpenAfterMain() const override { return !rt_.ConsoleMode; }
 
 protected:
     void textChanged(const std::string* appended) override;
