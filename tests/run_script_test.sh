@@ -3,6 +3,7 @@
 # arguments of BASE.args; compares stdout with BASE.out, and stderr with BASE.err when it exists.
 # BASE.status holds the expected exit status (0 when absent); BASE.opts holds extra options of
 # `zoq run` (such as --debug or --console). The scripts' own folder reads as @DIR@ in outputs.
+# When BASE.text exists, the terminal text left at the end (ZOQ_TEXT_DUMP) is compared with it.
 set -u
 zoq=$1
 base=$2
@@ -14,9 +15,12 @@ input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 out=$(mktemp)
 err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+dump=$(mktemp)
+trap 'rm -f "$out" "$err" "$dump"' EXIT
+dump_env=()
+[ -f "$base.text" ] && dump_env=(ZOQ_TEXT_DUMP="$dump")
 cd "$(dirname "$base")"
-ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "${opts[@]}" "$base.zoq" "${args[@]}" <"$input" >"$out" 2>"$err"
+env "${dump_env[@]}" ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "${opts[@]}" "$base.zoq" "${args[@]}" <"$input" >"$out" 2>"$err"
 status=$?
 # The scripts' folder differs between checkouts: outputs name it @DIR@.
 dir=$(pwd -P)
@@ -32,6 +36,11 @@ fi
 if [ -f "$base.err" ] && ! cmp -s "$err" "$base.err"; then
     echo "stderr differs from $base.err:"
     diff <(od -c "$base.err") <(od -c "$err") | head -40
+    fail=1
+fi
+if [ -f "$base.text" ] && ! cmp -s "$dump" "$base.text"; then
+    echo "terminal text differs from $base.text:"
+    diff <(od -c "$base.text") <(od -c "$dump") | head -40
     fail=1
 fi
 if [ "$status" != "$expected_status" ]; then
