@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "variables/Record.h"
+#include "variables/VariableIndex.h"
 
 namespace zoq {
 
@@ -71,6 +72,7 @@ struct Runtime {
     std::vector<VariableRecord> VariableTable;
     int16_t VariableCount = 0;
     std::string MissReason;
+    VariableIndex variableIndex;  // kept by the variable store alongside the table
 
     // Counted loops; the stack does not exist until the first loop is entered.
     std::vector<ForRecord> ForStack;

@@ -66,7 +66,7 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
         rt.HasFunctions = true;
     } else {
         body = rt.FullScript;
-        rt.VariableCount = remembered;
+        TruncateVariables(rt, remembered);
     }
     if (!rt.ConsoleMode && rt.frontend) rt.frontend->showWindow();
     if (rt.frontend) rt.frontend->processEvents();

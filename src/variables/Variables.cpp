@@ -19,12 +19,10 @@ bool isNameCharacter(char c) {
            c == '.' || c == '[' || c == ']' || c == '_';
 }
 
-bool isFree(const VariableRecord& slot) { return slot.Name.empty() && slot.Pid == -1; }
-
+// The free slot with the highest number, else a new slot at the end.
 int16_t chooseSlot(Runtime& rt) {
-    for (int32_t slot = rt.VariableCount; slot >= 1; --slot) {
-        if (isFree(rt.VariableTable[static_cast<size_t>(slot)])) return static_cast<int16_t>(slot);
-    }
+    const int16_t reused = rt.variableIndex.highestFree();
+    if (reused != -1) return reused;
     const int16_t slot = narrow16(int64_t{rt.VariableCount} + 1);
     rt.VariableCount = slot;
     rt.VariableTable.resize(static_cast<size_t>(slot) + 1);
@@ -104,6 +102,7 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
     fresh.Pid = pid;
     fresh.Slot = slot;
     fresh.ElementIndex = -1;
+    rt.variableIndex.add(name, pid, slot);
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
     // The initializer may have grown the table: take the slot anew.
@@ -123,15 +122,15 @@ int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissin
     const std::string name = trimBlanks(nameIn);
     rt.MissReason.clear();
     if (!name.empty()) {
-        for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
-            const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-            if (!equalsNoCase(v.Name, name)) continue;
-            if (v.Pid == rt.CurrentPid || v.Pid == -1) {
-                rt.MissReason.clear();
-                return static_cast<int16_t>(slot);
-            }
+        // As a scan from slot 1 would find: the lowest visible slot wins; without one, the
+        // last same-named slot of another call gives the reason.
+        const int16_t visible = rt.variableIndex.lowestVisible(name, rt.CurrentPid);
+        if (visible != -1) return visible;
+        const int16_t other = rt.variableIndex.highest(name);
+        if (other != -1) {
             rt.MissReason = std::string("Possible variable ownership mismatch ") + kCrLf + "(" +
-                            rt.CurrentFunction + " <-> " + v.Owner + ")";
+                            rt.CurrentFunction + " <-> " +
+                            rt.VariableTable[static_cast<size_t>(other)].Owner + ")";
         }
     }
     if (rt.MissReason.empty()) rt.MissReason = "Variable not found in stack";
@@ -207,9 +206,10 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 }
 
 void DeleteVariables(Runtime& rt, int16_t pid) {
-    for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+    for (int16_t slot : rt.variableIndex.slotsOf(pid)) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        if (v.Pid != pid) continue;
+        rt.variableIndex.remove(v.Name, v.Pid, slot);
+        rt.variableIndex.markFree(slot);
         v.Name.clear();
         v.Value.clear();
         v.Owner.clear();
@@ -218,6 +218,11 @@ void DeleteVariables(Runtime& rt, int16_t pid) {
         v.UpperBound = 0;
         v.Elements.clear();
     }
+}
+
+void TruncateVariables(Runtime& rt, int16_t count) {
+    rt.variableIndex.truncate(count);
+    rt.VariableCount = count;
 }
 
 std::string SystemInfo::localTime() {

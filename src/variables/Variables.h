@@ -21,6 +21,8 @@ VariableRecord GetVariable(Runtime& rt, const std::string& name);
 std::string GetVariableValue(Runtime& rt, const std::string& name);
 void SetVariable(Runtime& rt, const std::string& name, const std::string& value);
 void DeleteVariables(Runtime& rt, int16_t pid);
+// Cuts the table back to its first count slots (the globals of linking in plain-code mode).
+void TruncateVariables(Runtime& rt, int16_t count);
 
 // The computed system variables that depend on the platform (`zoq.ip`, `zoq.host`, `zoq.time`,
 // `zoq.tick`) come from these hooks, which start-up points at the host.

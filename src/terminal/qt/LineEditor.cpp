@@ -134,13 +134,19 @@ void LineEditor::finishKey(const std::vector<std::string>& taken) {
         terminal_.setLocked(true);
         return;
     }
-    for (const std::string& character : taken) echo(rt_.PasswordMode ? "*" : character);
+    if (!taken.empty()) echo(taken);
 }
 
-void LineEditor::echo(const std::string& shown) {
+// One append for all the characters of a key (a paste may bring thousands).
+void LineEditor::echo(const std::vector<std::string>& characters) {
     if (terminal_.text().size() != echoEnd_) echoes_.clear();
+    std::string shown;
+    for (const std::string& character : characters) {
+        const std::string& mark = rt_.PasswordMode ? std::string("*") : character;
+        shown += mark;
+        echoes_.push_back(mark.size());
+    }
     terminal_.append(shown);
-    echoes_.push_back(shown.size());
     echoEnd_ = terminal_.text().size();
 }
 

@@ -48,7 +48,7 @@ private:
     std::vector<std::string> take(const std::string& text);
     // Ends a key that added characters: InputLength, the single-key end or the echo.
     void finishKey(const std::vector<std::string>& taken);
-    void echo(const std::string& shown);
+    void echo(const std::vector<std::string>& characters);
     void eraseLastEcho();
     void copySelection();
     std::string clipboardText() const;

@@ -1,0 +1,44 @@
+// An index over the variable table, so that lookups, creation and freeing cost a logarithm
+// instead of a scan of every slot: a recursion thousands of calls deep would otherwise spend its
+// time walking past the same name in every other call's frame. It answers exactly what a scan
+// from slot 1 upward would answer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace zoq {
+
+class VariableIndex {
+public:
+    void add(const std::string& name, int16_t pid, int16_t slot);
+    void remove(const std::string& name, int16_t pid, int16_t slot);
+    // The lowest slot holding name that pid can see (its own or a global); -1 when none.
+    int16_t lowestVisible(const std::string& name, int16_t pid) const;
+    // The highest slot holding name, whoever owns it; -1 when none.
+    int16_t highest(const std::string& name) const;
+    // The slots owned by pid, in ascending order (empty when none).
+    std::set<int16_t> slotsOf(int16_t pid) const;
+
+    void markFree(int16_t slot) { free_.insert(slot); }
+    void markUsed(int16_t slot) { free_.erase(slot); }
+    // The highest free slot; -1 when none.
+    int16_t highestFree() const { return free_.empty() ? int16_t{-1} : *free_.rbegin(); }
+    // Forgets every slot above count (the table was cut back).
+    void truncate(int16_t count);
+
+private:
+    struct Holders {
+        std::set<int16_t> all;
+        std::map<int16_t, std::set<int16_t>> byPid;
+    };
+    std::unordered_map<std::string, Holders> names_;  // keys in lower case
+    std::unordered_map<int16_t, std::set<int16_t>> pids_;
+    std::set<int16_t> free_;
+    std::map<int16_t, std::pair<std::string, int16_t>> slots_;  // slot -> key, pid
+};
+
+}  // namespace zoq
