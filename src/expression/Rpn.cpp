@@ -63,7 +63,12 @@ std::vector<std::string> Converter::run(const std::vector<std::string>& tokens) 
             operand(token, i == 0 ? nullptr : &tokens[i - 1]);
         }
     }
-    // Open brackets that were never closed are dropped with the stack.
+    // Brackets that were never closed are dropped; the operators waiting above them still apply,
+    // so "x * (3 +" cannot lose its "*" and give a value.
+    while (!pending_.empty()) {
+        std::string top = pending_.pop();
+        if (isConversionOperator(top)) output_.push_back(std::move(top));
+    }
     if (output_.empty()) output_.emplace_back();
     return std::move(output_);
 }

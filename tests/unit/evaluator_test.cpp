@@ -76,6 +76,7 @@ TEST_F(Evaluator, ComputesOperators) {
         {"", false, ""},
         {"   ", false, ""},
         {"()", false, ""},
+        {"10 - (1 + 2", false, "7"},
         {"@1 + 1", false, "2"},
     };
     for (const ValueCase& c : cases) {
@@ -195,6 +196,7 @@ TEST_F(Evaluator, ReportsFailuresOfTheEvaluation) {
         {"5(3)", "Invalid expression with parenthesis"},
         {"\"abc", "Expected end-quote"},
         {"1 +", "Invalid expression."},
+        {"x * (3 +", "Invalid expression."},
         {"* 2", "Invalid expression."},
         {"(1)(2)", "Invalid expression: too many tokens"},
         {"1 + 2)", subscript},
@@ -307,7 +309,7 @@ TEST(CompareValues, ComparesNumbersAsNumbersAndTextsByCode) {
         int result;
     } cases[] = {
         {"10", "<", "9", 0},   {"10", ">", "9", 1},    {"abc", "<", "abd", 1},
-        {"abc", "=", "0", 1},  {"0", "==", "", 1},   {"", "<", "a", 1},
+        {"abc", "=", "0", 1},  {"0", "==", "", 1},     {"", "<", "a", 1},
         {" 5", "=", "5.0", 1}, {"&H10", "=", "16", 1}, {"abc", "<", "abcd", 1},
         {"\xE9", ">", "z", 1}, {"a", "<>", "b", 1},    {"a", "!=", "a", 0},
         {"2", ">=", "2", 1},   {"2", "<=", "1", 0},    {"1", "~", "1", 0},

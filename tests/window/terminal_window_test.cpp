@@ -51,10 +51,8 @@ void sendText(QWidget* target, const QString& text) {
 // Keys written as text with <BS>, <ENTER>, <CTRL-A>, <CTRL-C>, <CTRL-V> for the special ones.
 void type(QWidget* target, const QString& keys) {
     static const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> special = {
-        {"BS", {Qt::Key_Backspace, Qt::NoModifier}},
-        {"ENTER", {Qt::Key_Return, Qt::NoModifier}},
-        {"CTRL-A", {Qt::Key_A, Qt::ControlModifier}},
-        {"CTRL-C", {Qt::Key_C, Qt::ControlModifier}},
+        {"BS", {Qt::Key_Backspace, Qt::NoModifier}},  {"ENTER", {Qt::Key_Return, Qt::NoModifier}},
+        {"CTRL-A", {Qt::Key_A, Qt::ControlModifier}}, {"CTRL-C", {Qt::Key_C, Qt::ControlModifier}},
         {"CTRL-V", {Qt::Key_V, Qt::ControlModifier}},
     };
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -69,12 +67,55 @@ void type(QWidget* target, const QString& keys) {
     }
 }
 
+// One input line: the input statement's modes, the clipboard before the line opens (pasted with
+// Ctrl+V while locked) and while it is open, the keys, and what the statement and screen get.
+struct LineCase {
+    const char* name;
+    bool password;
+    bool singleKey;
+    const char* pasteBefore;
+    const char* clipboard;
+    const char* keys;
+    bool ended;
+    const char* received;
+    int length;         // InputLength: the buffer as of the last key that added to it
+    const char* shown;  // after the earlier output "> "
+};
+
+const LineCase kLineCases[] = {
+    {"plain", false, false, "", "", "abc<ENTER>", true, "abc", 3, "> abc"},
+    {"enter on an empty line", false, false, "", "", "<ENTER>", false, "", 0, "> "},
+    {"enter, then a line", false, false, "", "", "<ENTER>x<ENTER>", true, "x", 1, "> x"},
+    {"backspace at the start", false, false, "", "", "<BS><BS>ok<ENTER>", true, "ok", 2, "> ok"},
+    {"backspace inside", false, false, "", "", "abc<BS><BS>d<ENTER>", true, "ad", 2, "> ad"},
+    {"backspace past the typed", false, false, "", "", "ab<BS><BS><BS>", false, "", 0, "> "},
+    {"password", true, false, "", "", "secret<ENTER>", true, "secret", 6, "> ******"},
+    {"password backspace", true, false, "", "", "abc<BS>d<ENTER>", true, "abd", 3, "> ***"},
+    {"getch", false, true, "", "", "q", true, "q", 1, "> "},
+    {"getch ignores later keys", false, true, "", "", "qrs", true, "q", 1, "> "},
+    {"getch past backspace, enter", false, true, "", "", "<BS><ENTER>k", true, "k", 1, "> "},
+    {"paste before input", false, false, "clip", "", "x<ENTER>", true, "clipx", 5, "> x"},
+    {"paste before, enter alone", false, false, "clip", "", "<ENTER>", false, "clip", 0, "> "},
+    {"paste before, backspaces", false, false, "clip", "", "x<BS><BS><ENTER>", true, "cli", 3,
+     "> "},
+    {"paste in the line", false, false, "", "pasted", "a<CTRL-V><ENTER>", true, "apasted", 7,
+     "> apasted"},
+    {"paste masked", true, false, "", "abc", "<CTRL-V><ENTER>", true, "abc", 3, "> ***"},
+    {"paste ends getch", false, true, "", "zz", "<CTRL-V>", true, "zz", 2, "> "},
+    {"empty clipboard", false, false, "", "", "<CTRL-V>a<ENTER>", true, "a", 1, "> a"},
+    {"select all adds nothing", false, false, "", "", "a<CTRL-A>b<ENTER>", true, "ab", 2, "> ab"},
+    {"utf-8 characters", false, false, "", "", "\u00e9<BS>\u00fc<ENTER>", true, "\u00fc", 2,
+     "> \u00fc"},
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LineCase)
 
 class TerminalWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startsAsAnEmptyLockedTerminal() {
         Terminal t;
         QCOMPARE(t.window.size(), QSize(500, 277));
@@ -136,9 +177,11 @@ private slots:
         Terminal t;
         t.window.resize(333, 100);
         const QImage picture = t.window.grab().toImage();
-        for (int x : {8, 100, 250, 310}) {
-            const QColor colour = picture.pixelColor(x, 11);
-            QVERIFY2(colour.blue() > colour.red() + 40, qPrintable(QString::number(x)));
+        for (int x : {0, 3, 100, 250, 330, 332}) {
+            for (int y : {1, 20}) {
+                const QColor colour = picture.pixelColor(x, y);
+                QVERIFY2(colour.blue() > colour.red() + 40, qPrintable(QString::number(x)));
+            }
         }
         QCOMPARE(picture.pixelColor(100, 40), QColor(Qt::black));
     }
@@ -215,7 +258,8 @@ private slots:
 
     void textChangesKeepTheCaretAtTheEnd() {
         Terminal t;
-        for (int i = 0; i < 60; ++i) t.frontend.append("line of output\r\n");
+        for (int i = 0; i < 60; ++i)
+            t.frontend.append("line of output\r\n");
         QPlainTextEdit& text = t.window.terminalText();
         QCOMPARE(text.textCursor().position(), text.document()->characterCount() - 1);
         t.frontend.setText("short");
@@ -225,81 +269,28 @@ private slots:
     }
 
     void lineEditor_data() {
-        QTest::addColumn<bool>("password");
-        QTest::addColumn<bool>("singleKey");
-        QTest::addColumn<QString>("pasteBefore");  // Ctrl+V while locked, with this clipboard
-        QTest::addColumn<QString>("clipboard");    // the clipboard while the line is open
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<bool>("ended");
-        QTest::addColumn<QString>("received");
-        QTest::addColumn<QString>("shown");  // after the earlier output "> "
-        QTest::newRow("plain") << false << false << "" << "" << "abc<ENTER>" << true << "abc"
-                               << "> abc";
-        QTest::newRow("enter on empty line") << false << false << "" << "" << "<ENTER>" << false
-                                             << "" << "> ";
-        QTest::newRow("enter then a line") << false << false << "" << "" << "<ENTER>x<ENTER>"
-                                           << true << "x" << "> x";
-        QTest::newRow("backspace at the start")
-            << false << false << "" << "" << "<BS><BS>ok<ENTER>" << true << "ok" << "> ok";
-        QTest::newRow("backspace inside") << false << false << "" << "" << "abc<BS><BS>d<ENTER>"
-                                          << true << "ad" << "> ad";
-        QTest::newRow("backspace past typed") << false << false << "" << "" << "ab<BS><BS><BS>"
-                                              << false << "" << "> ";
-        QTest::newRow("password") << true << false << "" << "" << "secret<ENTER>" << true
-                                  << "secret" << "> ******";
-        QTest::newRow("password backspace") << true << false << "" << "" << "abc<BS>d<ENTER>"
-                                            << true << "abd" << "> ***";
-        QTest::newRow("getch") << false << true << "" << "" << "q" << true << "q" << "> ";
-        QTest::newRow("getch ignores later keys") << false << true << "" << "" << "qrs" << true
-                                                  << "q" << "> ";
-        QTest::newRow("getch backspace and enter") << false << true << "" << "" << "<BS><ENTER>k"
-                                                   << true << "k" << "> ";
-        QTest::newRow("paste before input") << false << false << "clip" << "" << "x<ENTER>"
-                                            << true << "clipx" << "> x";
-        QTest::newRow("paste before, enter alone")
-            << false << false << "clip" << "" << "<ENTER>" << false << "clip" << "> ";
-        QTest::newRow("paste before, backspace stays on the line")
-            << false << false << "clip" << "" << "x<BS><BS><ENTER>" << true << "cli" << "> ";
-        QTest::newRow("paste in the line") << false << false << "" << "pasted" << "a<CTRL-V><ENTER>"
-                                           << true << "apasted" << "> apasted";
-        QTest::newRow("paste masked") << true << false << "" << "abc" << "<CTRL-V><ENTER>" << true
-                                      << "abc" << "> ***";
-        QTest::newRow("paste ends getch") << false << true << "" << "zz" << "<CTRL-V>" << true
-                                          << "zz" << "> ";
-        QTest::newRow("empty clipboard") << false << false << "" << "" << "<CTRL-V>a<ENTER>"
-                                         << true << "a" << "> a";
-        QTest::newRow("select all adds nothing") << false << false << "" << "" << "a<CTRL-A>b<ENTER>"
-                                                 << true << "ab" << "> ab";
-        QTest::newRow("utf-8 characters") << false << false << "" << "" << "\u00e9<BS>\u00fc<ENTER>"
-                                          << true << "\u00fc" << "> \u00fc";
+        QTest::addColumn<LineCase>("c");
+        for (const LineCase& c : kLineCases)
+            QTest::newRow(c.name) << c;
     }
     void lineEditor() {
-        QFETCH(bool, password);
-        QFETCH(bool, singleKey);
-        QFETCH(QString, pasteBefore);
-        QFETCH(QString, clipboard);
-        QFETCH(QString, keys);
-        QFETCH(bool, ended);
-        QFETCH(QString, received);
-        QFETCH(QString, shown);
+        QFETCH(LineCase, c);
         Terminal t;
         QWidget* text = &t.window.terminalText();
         t.frontend.append("> ");
-        if (!pasteBefore.isEmpty()) {
-            QGuiApplication::clipboard()->setText(pasteBefore);
+        if (*c.pasteBefore) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasteBefore));
             type(text, "<CTRL-V>");
             QCOMPARE(t.shown(), QString("> "));
         }
-        QGuiApplication::clipboard()->setText(clipboard);
-        t.openInput(password, singleKey);
-        type(text, keys);
-        QCOMPARE(t.frontend.isLocked(), ended);
-        QCOMPARE(QString::fromStdString(t.rt.InputBuffer), received);
-        QCOMPARE(static_cast<int>(t.rt.InputLength), ended || !singleKey
-                                                         ? static_cast<int>(t.rt.InputBuffer.size())
-                                                         : 0);
-        QCOMPARE(t.shown(), shown);
-        QCOMPARE(QString::fromStdString(t.frontend.text()), shown);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        t.openInput(c.password, c.singleKey);
+        type(text, QString::fromUtf8(c.keys));
+        QCOMPARE(t.frontend.isLocked(), c.ended);
+        QCOMPARE(t.rt.InputBuffer, std::string(c.received));
+        QCOMPARE(static_cast<int>(t.rt.InputLength), c.length);
+        QCOMPARE(t.shown(), QString::fromUtf8(c.shown));
+        QCOMPARE(t.frontend.text(), std::string(c.shown));
     }
 
     void lockedTerminalIgnoresTyping() {
