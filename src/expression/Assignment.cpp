@@ -84,6 +84,9 @@ void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& sou
             rt.ScanPosition);
         return;
     }
+    // The target is a copy; holding on to its share of the elements would make the write below
+    // copy the whole array.
+    target.Elements.clear();
     VariableRecord* home = homeOf(rt, target);
     if (!home) {
         reportNotIdentifier(rt);

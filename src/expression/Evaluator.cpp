@@ -97,20 +97,22 @@ void Evaluation::applyValueOperator(const std::string& op) {
 }
 
 // "=" outside a condition: the target writes the source's value; the expression's value is empty.
+// A source that is no whole array gives only its value, so it lets go of any array elements it
+// shares with the target before the write.
 void Evaluation::assign() {
-    const VariableRecord source = operands_.popRecord();
+    VariableRecord source = operands_.popRecord();
     VariableRecord target = operands_.popRecord();
+    if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
     AssignRecord(rt_, target, source);
     operands_.pushValue(std::string());
 }
 
 // x++ and ++x alike: the variable takes the new value, which is also the expression's value.
 void Evaluation::increment(double by) {
-    VariableRecord target = operands_.top();
+    VariableRecord target = operands_.popRecord();
     const std::string value = NumberToText(NumericValue(target.Value) + by);
     std::string sourceName;
     AssignRecord(rt_, target, MakeValueRecord(value, sourceName));
-    operands_.popValue();
     operands_.pushValue(value);
 }
 

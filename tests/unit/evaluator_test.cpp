@@ -170,6 +170,19 @@ TEST_F(Evaluator, IncrementsAndDecrementsInPlace) {
     EXPECT_EQ(t.element("a", 2), "9");
 }
 
+// Writing one element goes into the array where it lives: its elements are never copied for it.
+TEST_F(Evaluator, WritesElementsWithoutCopyingTheArray) {
+    const std::vector<std::string>* elements = t.record("a").Elements.raw();
+    for (const char* write : {"a[1] = a[2]", "a[0]++", "a[3] = a[0] & a[1]", "--a[2]"}) {
+        t.eval(write);
+        EXPECT_EQ(t.record("a").Elements.raw(), elements) << write;
+    }
+    EXPECT_EQ(t.element("a", 0), "2");
+    EXPECT_EQ(t.element("a", 1), "9");
+    EXPECT_EQ(t.element("a", 2), "8");
+    EXPECT_EQ(t.element("a", 3), "29");
+}
+
 // Whole arrays copy by value: the copy is independent of its source afterwards.
 TEST_F(Evaluator, CopiesWholeArrays) {
     for (const char* copy : {"b = a", "b[-1] = a[-1]", "empty = a"}) {

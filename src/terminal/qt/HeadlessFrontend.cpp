@@ -72,6 +72,7 @@ void HeadlessFrontend::waitForEvents(int maxMilliseconds) {
     }
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     deadline.start(maxMilliseconds);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -56,10 +56,14 @@ void TextMirror::redrawFrom(size_t keptBytes, int keptChars) {
     settledChars_ = keptChars + viewLength(tail.substr(0, tailSettled));
 }
 
+// The caret usually goes to the end: counting from the settled prefix keeps that cheap.
 int TextMirror::viewPosition(int32_t byteOffset) const {
-    const size_t bytes = std::clamp<size_t>(static_cast<size_t>(std::max(byteOffset, 0)), 0,
-                                            shown_.size());
-    return viewLength(std::string_view(shown_).substr(0, bytes));
+    const size_t bytes = std::min(static_cast<size_t>(std::max(byteOffset, 0)), shown_.size());
+    const std::string_view shown(shown_);
+    if (bytes >= settledBytes_) {
+        return settledChars_ + viewLength(shown.substr(settledBytes_, bytes - settledBytes_));
+    }
+    return viewLength(shown.substr(0, bytes));
 }
 
 }  // namespace zoq
