@@ -5,7 +5,7 @@ namespace zoq {
 namespace {
 
 // Each family of built-ins (text and numbers, files, arrays, the terminal text) adds its rows
-// here, one row per name: {"len", 1, 1, Len}.
+// here: one row per name, with the argument counts it accepts and its compute function.
 const std::vector<BuiltinFunction>& builtinTable() {
     static const std::vector<BuiltinFunction> table = {};
     return table;
