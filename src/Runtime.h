@@ -79,7 +79,6 @@ struct Runtime {
     int16_t ForCount = 0;
 
     // Expression engine.
-    VariableRecord TransferRecord;
     int32_t StackPoolSize = 0;  // evaluation stacks alive at once (at most 32767)
 
     // Output, input and the line editor.

@@ -44,4 +44,6 @@ inline ChildResult runScenario(const QString& scenario) {
 }
 
 // The scenario this process was started for, empty in the parent.
-inline QByteArray scenarioName() { return qgetenv(kScenarioVariable); }
+inline QByteArray scenarioName() {
+    return qgetenv(kScenarioVariable);
+}

@@ -27,26 +27,27 @@ namespace {
 // Script lines joined with CR LF, as scripts are stored.
 std::string script(std::initializer_list<const char*> lines) {
     std::string text;
-    for (const char* line : lines) text += std::string(line) + "\r\n";
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
     return text;
 }
 
-const std::string kReadyThenWait = script({
-    "function main()",
-    "{",
-    "    newvar x;",
-    "    screenput \"ready\";",
-    "    screenin x;",
-    "}",
-    "function ~main()",
-    "{",
-    "    screenput \" ~main\";",
-    "}",
-});
+// `main` shows "ready" and waits for a line; `~main` runs the given statements.
+std::string readyThenWait(const char* mainEnd, const char* mainBody = "screenin x;") {
+    return script({"function main()", "{", "    newvar x;", "    screenput \"ready\";"}) + "    " +
+           mainBody + "\r\n" + script({"}", "function ~main()", "{"}) + "    " + mainEnd + "\r\n" +
+           script({"}"});
+}
 
-// Runs the script as start-up does and calls `drive` every few milliseconds while it runs.
-[[noreturn]] void runDriven(const std::string& text,
-                            std::function<void(Runtime&, TerminalWindow&)> drive) {
+using Condition = std::function<bool(Runtime&)>;
+using Action = std::function<void(TerminalWindow&)>;
+struct Step {
+    Condition when;
+    Action act;
+};
+
+// Runs the script as start-up does; while it runs, each step acts once its condition holds.
+[[noreturn]] void runDriven(const std::string& text, std::vector<Step> steps) {
     static Runtime rt;
     static MemorySettings settings;
     rt.settings = &settings;
@@ -55,9 +56,11 @@ const std::string kReadyThenWait = script({
     rt.executablePath = QCoreApplication::applicationFilePath().toStdString();
     static Frontends frontends = makeFrontends(rt, FrontendRequest::Window, false);
     rt.frontend->setCloseHandler([] { CloseProgram(rt); });
-    auto& window = static_cast<WindowFrontend*>(rt.frontend)->window();
+    TerminalWindow& window = static_cast<WindowFrontend*>(rt.frontend)->window();
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [drive, &window] { drive(rt, window); });
+    QObject::connect(timer, &QTimer::timeout, [steps, &window, next = size_t(0)]() mutable {
+        if (next < steps.size() && steps[next].when(rt)) steps[next++].act(window);
+    });
     timer->start(5);
     StartupOptions options;
     options.scriptText = text;
@@ -65,61 +68,65 @@ const std::string kReadyThenWait = script({
     FinishRun(rt);
 }
 
-void clickClose(TerminalWindow& window) {
-    QTest::mouseClick(window.findChild<QWidget*>("imgClose"), Qt::LeftButton);
-}
-
-// Once a step's condition holds, it acts and the next step waits.
-std::function<void(Runtime&, TerminalWindow&)> steps(
-    std::vector<std::pair<std::function<bool(Runtime&)>, std::function<void(TerminalWindow&)>>>
-        list) {
-    auto next = std::make_shared<size_t>(0);
-    return [list, next](Runtime& rt, TerminalWindow& window) {
-        if (*next < list.size() && list[*next].first(rt)) list[(*next)++].second(window);
-    };
-}
-
 bool shows(Runtime& rt, const char* text) {
     return rt.frontend->text().find(text) != std::string::npos;
 }
 
-bool inputOpen(Runtime& rt) { return !rt.frontend->isLocked(); }
+const Condition kReady = [](Runtime& rt) { return shows(rt, "ready"); };
+const Condition kMainWaits = [](Runtime& rt) {
+    return shows(rt, "~main") && !rt.frontend->isLocked();
+};
+const Condition kInputOpen = [](Runtime& rt) { return !rt.frontend->isLocked(); };
+const Condition kDialogShown = [](Runtime&) {
+    return QApplication::activeModalWidget() != nullptr;
+};
+
+const Action kClickClose = [](TerminalWindow& window) {
+    QTest::mouseClick(window.findChild<QWidget*>("imgClose"), Qt::LeftButton);
+};
+const Action kTypeHi = [](TerminalWindow& window) {
+    QTest::keyClicks(&window.terminalText(), "hi");
+    QTest::keyClick(&window.terminalText(), Qt::Key_Return);
+};
 
 // Reports the error dialog's kind and message on stdout and presses End.
-void endErrorDialog() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<ErrorForm*>(top);
-        if (!form || !form->isVisible()) continue;
-        const QString kind = form->findChild<QLabel*>("lblType")->text();
-        const QString message = form->findChild<QPlainTextEdit*>("txtError")->toPlainText();
-        std::printf("dialog: %s: %s\n", qPrintable(kind), qPrintable(message));
-        std::fflush(stdout);
-        form->findChild<QPushButton*>("cmdClose")->click();
-    }
-}
+const Action kEndErrorDialog = [](TerminalWindow&) {
+    auto* form = qobject_cast<ErrorForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    const QString kind = form->findChild<QLabel*>("lblType")->text();
+    const QString message = form->findChild<QPlainTextEdit*>("txtError")->toPlainText();
+    std::printf("dialog: %s: %s\n", qPrintable(kind), qPrintable(message));
+    std::fflush(stdout);
+    form->findChild<QPushButton*>("cmdClose")->click();
+};
 
 [[noreturn]] void runScenarioNamed(const QByteArray& name) {
-    auto ready = [](Runtime& rt) { return shows(rt, "ready"); };
-    auto always = [](Runtime&) { return true; };
-    if (name == "close") runDriven(kReadyThenWait, steps({{ready, clickClose}}));
+    const char* const kShowMain = "screenput \" ~main\";";
+    if (name == "close") runDriven(readyThenWait(kShowMain), {{kReady, kClickClose}});
     if (name == "end in ~main") {
-        std::string text = kReadyThenWait;
-        text.replace(text.find("screenput \" ~main\";"), 19, "screenput \" ~main\"; end;");
-        runDriven(text, steps({{ready, clickClose}}));
+        runDriven(readyThenWait("screenput \" ~main\"; end;"), {{kReady, kClickClose}});
     }
     if (name == "second close") {
-        std::string text = kReadyThenWait;
-        text.replace(text.find("screenput \" ~main\";"), 19, "screenput \" ~main\"; screenin x;");
-        runDriven(text, steps({{ready, clickClose},
-                               {[](Runtime& rt) { return shows(rt, "~main") && inputOpen(rt); }},
-                                clickClose}}));
+        runDriven(readyThenWait("screenput \" ~main\"; screenin x;"),
+                  {{kReady, kClickClose}, {kMainWaits, kClickClose}});
     }
     if (name == "error in ~main") {
-        std::string text = kReadyThenWait;
-        text.replace(text.find("screenput \" ~main\";"), 19, "screenput \" ~main\" & nothere;");
-        runDriven(text, steps({{ready, clickClose}, {always, [](TerminalWindow&) {
-                                                          endErrorDialog();
-                                                      }}}));
+        runDriven(readyThenWait("screenput \" ~main\" & nothere;"),
+                  {{kReady, kClickClose}, {kDialogShown, kEndErrorDialog}});
+    }
+    if (name == "finished, then close") {
+        runDriven(
+            readyThenWait(kShowMain, "doevents;"),
+            {{[](Runtime& rt) { return rt.frontend->captionLabel().rfind("Finished", 0) == 0; },
+              kClickClose}});
+    }
+    if (name == "key, then end") {
+        runDriven(readyThenWait(kShowMain, "screenin x; screenput \" got \" & x; end;"),
+                  {{kInputOpen, kTypeHi}});
+    }
+    if (name == "key, then error") {
+        runDriven(readyThenWait(kShowMain, "screenin x; screenput nothere;"),
+                  {{kInputOpen, kTypeHi}, {kDialogShown, kEndErrorDialog}});
     }
     std::exit(99);
 }
@@ -129,7 +136,7 @@ void endErrorDialog() {
 class ClosePathTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void closeButtonRunsMainOnceAndEnds() {
         const ChildResult run = runScenario("close");
         QCOMPARE(run.status, 0);
@@ -150,6 +157,26 @@ private slots:
 
     void errorInMainShowsTheDialogAndEnds() {
         const ChildResult run = runScenario("error in ~main");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.startsWith("dialog: "), run.out.constData());
+        QVERIFY2(run.out.contains("nothere"), run.out.constData());
+    }
+
+    // After `main` the window waits; closing it runs `~main` once more.
+    void closeAfterTheFinishedCaption() {
+        const ChildResult run = runScenario("finished, then close");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.dump, QByteArray("ready ~main ~main"));
+    }
+
+    void keyCompletesTheLineThenEnd() {
+        const ChildResult run = runScenario("key, then end");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.dump, QByteArray("readyhi got hi ~main"));
+    }
+
+    void keyCompletesTheLineThenAnError() {
+        const ChildResult run = runScenario("key, then error");
         QCOMPARE(run.status, 1);
         QVERIFY2(run.out.startsWith("dialog: "), run.out.constData());
         QVERIFY2(run.out.contains("nothere"), run.out.constData());

@@ -184,7 +184,8 @@ void HeadlessFrontend::finishInput(const std::string& typed, const std::string& 
     setLocked(true);
 }
 
-// The end of stdin ends an input as closing the window does; pak; goes on.
+// The end of stdin ends an input as closing the window does; pak; goes on. An input that `~main`
+// waits for while the program is being closed gets an empty line instead of a second close.
 void HeadlessFrontend::endOfInput() {
     Want was = want_;
     want_ = Want::Nothing;
@@ -192,7 +193,10 @@ void HeadlessFrontend::endOfInput() {
         rt_.WaitingForKey = false;
         return;
     }
-    requestClose();
+    if (!closeRequested_) {
+        closeRequested_ = true;
+        requestClose();
+    }
     setLocked(true);
 }
 

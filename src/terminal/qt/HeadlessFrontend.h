@@ -49,9 +49,10 @@ class HeadlessFrontend : public Frontend {
     std::string pending_;  // bytes read from stdin and not yet taken
     Want want_ = Want::Nothing;
     bool atEnd_ = false;
-    bool pollable_ = false;  // a pipe, socket or terminal: read when the notifier says so
-    bool echoInput_ = true;  // stdin is no terminal, so nobody has echoed the typed line yet
-    bool silent_ = false;    // the text grows without going to stdout
+    bool pollable_ = false;        // a pipe, socket or terminal: read when the notifier says so
+    bool echoInput_ = true;        // stdin is no terminal, so nobody has echoed the typed line yet
+    bool silent_ = false;          // the text grows without going to stdout
+    bool closeRequested_ = false;  // the end of stdin has closed the program once
 };
 
 }  // namespace zoq
