@@ -8,6 +8,7 @@
 #include "interpreter/Waiting.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
+#include "variables/Value.h"
 
 namespace zoq {
 
@@ -25,6 +26,13 @@ void pressAnyKey(Runtime& rt) {
     rt.frontend->append(kKeyPrompt);
     rt.WaitingForKey = true;
     WaitUntil(rt, [&rt] { return !rt.WaitingForKey; });
+}
+
+bool mainEndRunning(const Runtime& rt) {
+    for (int16_t depth = 1; depth <= rt.CallDepth; ++depth) {
+        if (lowerText(rt.CallStack[static_cast<size_t>(depth)].Name) == "~main") return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -66,11 +74,15 @@ Ending PakEndStatement(Runtime& rt, BodyRun& /*run*/) {
 }
 
 // Also the close button's handler, which runs in a window event: a fault must not leave here.
+// While `~main` runs (at the end of `main` or for an earlier close), closing ends the program at
+// once: an end; inside `~main` would otherwise start `~main` again, without end.
 void CloseProgram(Runtime& rt) {
-    try {
-        deMain(rt);
-    } catch (const Fault& fault) {
-        ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);
+    if (!mainEndRunning(rt)) {
+        try {
+            deMain(rt);
+        } catch (const Fault& fault) {
+            ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);
+        }
     }
     endProgram(rt, 0);
 }

@@ -245,6 +245,21 @@ TEST(ProgramStatements, Endings) {
     }
 }
 
+// Closing while `~main` runs ends at once, so end; inside it runs it only once, whether the close
+// came from end; in `main` or from the end of `main`.
+TEST(ProgramStatements, EndInsideMainsEndEndsAtOnce) {
+    const std::pair<std::string, std::string> cases[] = {{"end;", "~"}, {"screen;", "\r\n~"}};
+    for (const auto& [ending, text] : cases) {
+        ScriptRun r;
+        r.run(
+            "function ~main() {\nscreenput \"~\";\nend;\nscreenput \"never\";\n}\n"
+            "function main() {\n" +
+            ending + "\n}\n");
+        EXPECT_EQ(r.frontend.text(), text) << ending;
+        EXPECT_EQ(r.exitStatus, 0) << ending;
+    }
+}
+
 TEST(ProgramStatements, CloseProgramRunsMainsEnd) {
     ScriptRun r;
     r.run("function ~main() {\nscreenput \"bye\";\n}\nfunction main() {\n}\n");

@@ -15,6 +15,7 @@
 #include "diagnostics/qt/ErrorDialogWindow.h"
 #include "host/Settings.h"
 #include "interpreter/OutputStatements.h"
+#include "startup/LargeStack.h"
 #include "startup/Startup.h"
 #include "startup/qt/FrontendChoice.h"
 #include "terminal/qt/TerminalWindow.h"
@@ -46,8 +47,7 @@ struct Step {
     Action act;
 };
 
-// Runs the script as start-up does; while it runs, each step acts once its condition holds.
-[[noreturn]] void runDriven(const std::string& text, std::vector<Step> steps) {
+[[noreturn]] void runOnStack(const std::string& text, const std::vector<Step>& steps) {
     static Runtime rt;
     static MemorySettings settings;
     rt.settings = &settings;
@@ -66,6 +66,13 @@ struct Step {
     options.scriptText = text;
     if (LoadScript(rt, options)) RunStartup(rt, options);
     FinishRun(rt);
+}
+
+// Runs the script as start-up does, on the run's own large stack; while it runs, each step acts
+// once its condition holds.
+[[noreturn]] void runDriven(const std::string& text, const std::vector<Step>& steps) {
+    runOnLargeStack([&]() -> int { runOnStack(text, steps); });
+    std::exit(98);
 }
 
 bool shows(Runtime& rt, const char* text) {
