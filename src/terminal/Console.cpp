@@ -15,8 +15,11 @@ std::string StdioConsole::ReadFromCon() {
     std::fflush(stdout);
     std::string line;
     int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty() && ++emptyEnds_ > 1 && endOfInput_) endOfInput_();
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
+        line.push_back(static_cast<char>(c));
+    const bool ended = c == EOF && line.empty();
+    emptyEnds_ = ended ? emptyEnds_ + 1 : 0;
+    if (emptyEnds_ > 1 && endOfInput_) endOfInput_();
     // On a terminal the end of input is one Ctrl+D: the next read waits for typing again.
     if (c == EOF && isatty(STDIN_FILENO)) std::clearerr(stdin);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -34,6 +37,8 @@ void StdioConsole::SetTitle(const std::string& title) {
     WriteToCon(sequence);
 }
 
-void StdioConsole::Terminate() { std::fflush(stdout); }
+void StdioConsole::Terminate() {
+    std::fflush(stdout);
+}
 
 }  // namespace zoq

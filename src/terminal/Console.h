@@ -9,7 +9,7 @@
 namespace zoq {
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void Init() {}
     virtual void WriteToCon(const std::string& whatToWrite) = 0;
@@ -21,20 +21,20 @@ public:
 
 // The process's own stdin/stdout. Whole lines are read, however long.
 class StdioConsole : public Console {
-public:
+  public:
     void WriteToCon(const std::string& whatToWrite) override;
     std::string ReadFromCon() override;
     // The terminal's title escape, when stdout is a terminal; control characters are left out.
     void SetTitle(const std::string& title) override;
     void Terminate() override;
 
-    // Called when a read finds the input ended a second time: nobody can type any more, and a
-    // script reading in a loop would otherwise spin on empty lines for ever.
+    // Called when a read finds the input ended again right after a read that found it ended:
+    // nobody can type any more, and a script reading in a loop would spin on empty lines.
     void setEndOfInputHandler(std::function<void()> handler) { endOfInput_ = std::move(handler); }
 
-private:
+  private:
     std::function<void()> endOfInput_;
-    int emptyEnds_ = 0;  // reads that met the end of input with nothing read
+    int emptyEnds_ = 0;  // reads in a row that met the end of input with nothing read
 };
 
 }  // namespace zoq

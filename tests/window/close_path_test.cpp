@@ -98,7 +98,7 @@ const Action kTypeHi = [](TerminalWindow& window) {
 
 // Reports the error dialog's kind and message on stdout and presses End.
 const Action kEndErrorDialog = [](TerminalWindow&) {
-    auto* form = qobject_cast<ErrorForm*>(QApplication::activeModalWidget());
+    auto* form = dynamic_cast<ErrorForm*>(QApplication::activeModalWidget());
     if (!form) return;
     const QString kind = form->findChild<QLabel*>("lblType")->text();
     const QString message = form->findChild<QPlainTextEdit*>("txtError")->toPlainText();
@@ -134,6 +134,18 @@ const Action kEndErrorDialog = [](TerminalWindow&) {
     if (name == "key, then error") {
         runDriven(readyThenWait(kShowMain, "screenin x; screenput nothere;"),
                   {{kInputOpen, kTypeHi}, {kDialogShown, kEndErrorDialog}});
+    }
+    if (name == "display lost") {
+        static Runtime rt;
+        rt.textDumpPath = qEnvironmentVariable("ZOQ_TEXT_DUMP").toStdString();
+        rt.atProgramEnd.push_back([] { std::printf("files closed\n"); });
+        // Start-up may replace the front end once the image is read; the newest one counts.
+        auto older = std::make_unique<WindowFrontend>(rt);
+        auto* frontend = new WindowFrontend(rt);  // alive when the process leaves
+        older.reset();
+        rt.frontend = frontend;
+        frontend->append("typed so far");
+        std::exit(5);  // what Qt does when the X connection breaks
     }
     std::exit(99);
 }
@@ -180,6 +192,14 @@ class ClosePathTest : public QObject {
         const ChildResult run = runScenario("key, then end");
         QCOMPARE(run.status, 0);
         QCOMPARE(run.dump, QByteArray("readyhi got hi ~main"));
+    }
+
+    // Qt ends the process with exit() when the display goes away: the end path still runs.
+    void lostDisplayStillEndsThroughTheEndPath() {
+        const ChildResult run = runScenario("display lost");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray("files closed\n"));
+        QCOMPARE(run.dump, QByteArray("typed so far"));
     }
 
     void keyCompletesTheLineThenAnError() {

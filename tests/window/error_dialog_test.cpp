@@ -78,7 +78,7 @@ void describeDialog(ErrorForm& form, Runtime& rt) {
     rt.DevMode = true;
     DebugLog(rt, "created count");
     QTimer::singleShot(50, [closing] {
-        auto* form = qobject_cast<ErrorForm*>(QApplication::activeModalWidget());
+        auto* form = dynamic_cast<ErrorForm*>(QApplication::activeModalWidget());
         if (!form) std::exit(97);
         describeDialog(*form, rt);
         if (closing == "end") form->findChild<QPushButton*>("cmdClose")->click();

@@ -13,14 +13,16 @@ using namespace zoq;
 
 namespace {
 
-std::string bytes(const QByteArray& raw) { return raw.toStdString(); }
+std::string bytes(const QByteArray& raw) {
+    return raw.toStdString();
+}
 
 }  // namespace
 
 class TerminalTextTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void decodesBytes_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("shown");
@@ -33,10 +35,9 @@ private slots:
         QTest::newRow("windows-1252 euro") << QByteArray("\x80\x99") << QString::fromUtf8("€™");
         QTest::newRow("utf-8 euro") << QByteArray("\xE2\x82\xAC") << QString::fromUtf8("€");
         QTest::newRow("overlong") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
-                                   << QString::fromUtf8("í\u00A0€");
-        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80")
-                                    << QString::fromUtf8("\U0001F600");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€");
+        QTest::newRow("four bytes")
+            << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\U0001F600");
         QTest::newRow("cut sequence") << QByteArray("\xE2\x82") << QString::fromUtf8("â‚");
     }
     void decodesBytes() {
@@ -63,8 +64,9 @@ private slots:
     }
 
     void splitsCharacters() {
-        const std::vector<std::string_view> parts = splitCharacters("a\xC3\xA9\xE9\xE2\x82\xAC\r\n");
-        const std::vector<std::string_view> expected = {"a", "\xC3\xA9", "\xE9", "\xE2\x82\xAC",
+        const std::vector<std::string_view> parts =
+            splitCharacters("a\xC3\xA9\xE9\xE2\x82\xAC\r\n");
+        const std::vector<std::string_view> expected = {"a",  "\xC3\xA9", "\xE9", "\xE2\x82\xAC",
                                                         "\r", "\n"};
         QVERIFY(parts == expected);
         QCOMPARE(lastCharacterLength("ab\xC3\xA9"), size_t(2));
@@ -99,13 +101,15 @@ private slots:
             const unsigned choice = random() % 10;
             if (choice < 6) {
                 const size_t count = 1 + random() % 3;
-                for (size_t i = 0; i < count; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+                for (size_t i = 0; i < count; ++i)
+                    text.push_back(alphabet[random() % alphabet.size()]);
                 mirror.appended(text);
             } else if (choice < 9) {
                 text.resize(text.empty() ? 0 : random() % (text.size() + 1));
                 mirror.replaced(text);
             } else {
-                if (!text.empty()) text[random() % text.size()] = alphabet[random() % alphabet.size()];
+                if (!text.empty())
+                    text[random() % text.size()] = alphabet[random() % alphabet.size()];
                 mirror.replaced(text);
             }
             QCOMPARE(view.toPlainText(), decodeTerminalText(text));

@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -96,6 +98,8 @@ const LineCase kLineCases[] = {
     {"getch past backspace, enter", false, true, "", "", "<BS><ENTER>k", true, "k", 1, "> "},
     {"paste before input", false, false, "clip", "", "x<ENTER>", true, "clipx", 5, "> x"},
     {"paste before, enter alone", false, false, "clip", "", "<ENTER>", false, "clip", 0, "> "},
+    {"paste before, backspace first", false, false, "clip", "", "<BS><ENTER>", false, "clip", 0,
+     "> "},
     {"paste before, backspaces", false, false, "clip", "", "x<BS><BS><ENTER>", true, "cli", 3,
      "> "},
     {"paste in the line", false, false, "", "pasted", "a<CTRL-V><ENTER>", true, "apasted", 7,
@@ -355,6 +359,43 @@ class TerminalWindowTest : public QObject {
         QVERIFY(t.frontend.isLocked());
     }
 
+    void messageBoxes_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("shownIcon");
+        QTest::newRow("box") << QByteArray("Hello\r\nthere") << QByteArray("Zoq Application")
+                             << int(BoxIcon::Warning) << int(QMessageBox::Warning);
+        QTest::newRow("invalid type")
+            << QByteArray("Link error: Incorrect application type.  Please recompile.\r\n\r\nIf")
+            << QByteArray("Invalid App Type") << int(BoxIcon::Critical)
+            << int(QMessageBox::Critical);
+    }
+    void messageBoxes() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, title);
+        QFETCH(int, icon);
+        QFETCH(int, shownIcon);
+        Terminal t;
+        QString seenText, seenTitle;
+        int seenIcon = -1;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seenText = box->text();
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            buttons = box->standardButtons();
+            box->accept();
+        });
+        t.frontend.messageBox(text.toStdString(), title.toStdString(), static_cast<BoxIcon>(icon));
+        QCOMPARE(seenText, decodeTerminalText(text.toStdString()));
+        QCOMPARE(seenTitle, QString::fromLatin1(title));
+        QCOMPARE(seenIcon, shownIcon);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
     void closeButtonAndWindowCloseAskToClose() {
         Runtime rt;
         struct Silent : Frontend {
@@ -364,19 +405,21 @@ class TerminalWindowTest : public QObject {
         } silent;
         TerminalWindow window(rt, silent);
         window.show();
-        QSignalSpy requests(&window, &TerminalWindow::closeRequested);
+        int requests = 0;
+        window.onCloseRequest([&requests] { ++requests; });
         auto* close = window.findChild<ImageButton*>("imgClose");
         QTest::mousePress(close, Qt::LeftButton);
         QVERIFY(close->isPressed());
-        QCOMPARE(requests.count(), 0);
         QTest::mouseRelease(close, Qt::LeftButton);
-        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requests, 0);  // it runs from the event loop
+        QTRY_COMPARE(requests, 1);
         QVERIFY(!window.close());
-        QCOMPARE(requests.count(), 2);
+        QTRY_COMPARE(requests, 2);
         QVERIFY(window.isVisible());
         window.closeForGood();
         QVERIFY(!window.isVisible());
-        QCOMPARE(requests.count(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(requests, 2);
     }
 
     void dragAndResizeFollowThePointerWithoutASystemMove() {

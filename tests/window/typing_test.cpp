@@ -17,7 +17,7 @@ using namespace zoq;
 class TypingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void tenCharactersTakeATenthOfASecond() {
         Runtime rt;
         WindowFrontend frontend(rt);
@@ -38,7 +38,8 @@ private slots:
         QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
         QCOMPARE(view.toPlainText(), QString("0123456789"));
         int partial = 0;
-        for (int length : lengthsSeen) partial += length > 0 && length < 10;
+        for (int length : lengthsSeen)
+            partial += length > 0 && length < 10;
         QVERIFY2(partial >= 5, qPrintable(QString::number(partial)));
     }
 };

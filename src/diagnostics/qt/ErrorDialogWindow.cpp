@@ -49,8 +49,8 @@ QLineEdit* ErrorForm::field(const char* name, const QString& text, QRect place) 
 void ErrorForm::buildMessage(const ErrorDialogContent& content) {
     QLabel* icon = label("imgIcon", QString(), QRect(14, 14, 32, 32));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
-    QLabel* kind = label("lblType", decodeTerminalText(content.kind),
-                         QRect(kLeft, 12, kColumnWidth, 20));
+    QLabel* kind =
+        label("lblType", decodeTerminalText(content.kind), QRect(kLeft, 12, kColumnWidth, 20));
     QFont bold = kind->font();
     bold.setBold(true);
     kind->setFont(bold);
@@ -79,13 +79,13 @@ void ErrorForm::buildButtons(bool devMode) {
     end->setGeometry(kLeft + kColumnWidth - 90, 228, 90, 26);
     end->setDefault(true);
     end->setAutoDefault(true);
-    connect(end, &QPushButton::clicked, this, &QDialog::accept);
+    connect(end, &QPushButton::clicked, this, [this] { accept(); });
     cmdDebug_ = new QPushButton(QStringLiteral("View Debug"), this);
     cmdDebug_->setObjectName(QStringLiteral("cmdDebug"));
     cmdDebug_->setGeometry(kLeft + kColumnWidth - 190, 228, 90, 26);
     cmdDebug_->setAutoDefault(false);
     cmdDebug_->setVisible(devMode);
-    connect(cmdDebug_, &QPushButton::clicked, this, &ErrorForm::viewDebug);
+    connect(cmdDebug_, &QPushButton::clicked, this, [this] { viewDebug(); });
     end->setFocus();
 }
 

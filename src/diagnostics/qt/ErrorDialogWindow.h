@@ -16,8 +16,7 @@
 namespace zoq {
 
 class ErrorForm : public QDialog {
-    Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 404;
     static constexpr int kWideWidth = 744;
     static constexpr int kHeight = 262;
@@ -27,7 +26,7 @@ public:
     // "View Debug": widen, hide the button, show the "Debug:" label and the dump.
     void viewDebug();
 
-private:
+  private:
     void buildMessage(const ErrorDialogContent& content);
     void buildFields(const ErrorDialogContent& content);
     void buildButtons(bool devMode);
@@ -42,11 +41,11 @@ private:
 };
 
 class ErrorDialogWindow : public ErrorDialog {
-public:
+  public:
     explicit ErrorDialogWindow(Runtime& rt) : rt_(rt) {}
     [[noreturn]] void show(const ErrorDialogContent& content) override;
 
-private:
+  private:
     Runtime& rt_;
 };
 

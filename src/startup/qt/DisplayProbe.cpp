@@ -73,6 +73,10 @@ bool tcpAccepts(const std::string& host, int port) {
     return accepted;
 }
 
+bool drawsIntoMemory(const std::string& platform) {
+    return startsWith(platform, "offscreen") || startsWith(platform, "minimal");
+}
+
 bool waylandReachable() {
     const std::string name = environment("WAYLAND_DISPLAY");
     if (name.empty()) return false;
@@ -89,7 +93,8 @@ bool xDisplayReachable(const std::string& display) {
     char* end = nullptr;
     const long number = std::strtol(display.c_str() + colon + 1, &end, 10);
     if (end == display.c_str() + colon + 1 || number < 0 || number > 9999) return false;
-    if (!host.empty() && host != "unix") return tcpAccepts(host, kFirstXPort + static_cast<int>(number));
+    if (!host.empty() && host != "unix")
+        return tcpAccepts(host, kFirstXPort + static_cast<int>(number));
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
     return localSocketAccepts(path, true) || localSocketAccepts(path, false);
 }
@@ -98,8 +103,13 @@ bool displayAvailable() {
     const std::string platform = environment("QT_QPA_PLATFORM");
     if (startsWith(platform, "xcb")) return xDisplayReachable(environment("DISPLAY"));
     if (startsWith(platform, "wayland")) return waylandReachable();
+    if (drawsIntoMemory(platform)) return false;
     if (!platform.empty()) return true;
     return xDisplayReachable(environment("DISPLAY"));
+}
+
+bool windowsPossible() {
+    return drawsIntoMemory(environment("QT_QPA_PLATFORM")) || displayAvailable();
 }
 
 }  // namespace zoq

@@ -37,16 +37,20 @@ FrontendRequest requestFromEnvironment(FrontendRequest request) {
     return FrontendRequest::Default;
 }
 
-// A window needs a display; asked for one without it, the run goes on headless.
+// By default the window needs a display to be seen on; asked for, any platform that makes
+// windows will do. Without one, the run goes on headless.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv,
                                                     FrontendRequest request) {
-    if (request != FrontendRequest::Headless && displayAvailable()) {
-        return std::make_unique<QApplication>(argc, argv);
-    }
+    const bool window = request == FrontendRequest::Window    ? windowsPossible()
+                        : request == FrontendRequest::Default ? displayAvailable()
+                                                              : false;
+    if (window) return std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
     if (request == FrontendRequest::Window) {
-        std::fputs("zoq: no display available, running headless\n", stderr);
+        std::fprintf(stderr, "%s: no display available, running headless\n",
+                     qPrintable(QCoreApplication::applicationName()));
     }
-    return std::make_unique<QCoreApplication>(argc, argv);
+    return application;
 }
 
 Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) {

@@ -1,5 +1,6 @@
 #include "terminal/qt/EventGuard.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <exception>
 
@@ -14,7 +15,8 @@ void guardEvent(Runtime& rt, const std::function<void()>& handler) {
     } catch (const Fault& fault) {
         ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition, true, false);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "zoq: %s\n", failure.what());
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     failure.what());
         endProgram(rt, 1);
     }
 }

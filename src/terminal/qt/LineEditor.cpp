@@ -13,34 +13,33 @@ namespace zoq {
 
 namespace {
 
-std::optional<int> controlCode(const QKeyEvent& event) {
+// Ctrl without Alt: AltGr, which some layouts report as Ctrl+Alt, still types characters.
+bool controlChord(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
-    if (event.key() == Qt::Key_Backspace) return KeyStroke::Backspace;
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return KeyStroke::Enter;
-    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier)) return std::nullopt;
-    switch (event.key()) {
+    return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+}
+
+// Ctrl+A, Ctrl+C and Ctrl+V; every other Ctrl key types nothing.
+std::vector<KeyStroke> controlStroke(int key) {
+    switch (key) {
         case Qt::Key_A:
-            return KeyStroke::SelectAll;
+            return {{KeyStroke::SelectAll, {}}};
         case Qt::Key_C:
-            return KeyStroke::Copy;
+            return {{KeyStroke::Copy, {}}};
         case Qt::Key_V:
-            return KeyStroke::Paste;
+            return {{KeyStroke::Paste, {}}};
         default:
-            return 0;  // another Ctrl key: no character
+            return {};
     }
 }
 
-bool typeable(QChar c) { return c == u'\t' || (c.isPrint() && c != QChar(0x7F)); }
+bool typeable(QChar c) {
+    return c == u'\t' || (c.isPrint() && c != QChar(0x7F));
+}
 
-}  // namespace
-
-std::vector<KeyStroke> keyStrokesOf(const QKeyEvent& event) {
-    if (const std::optional<int> code = controlCode(event)) {
-        if (*code == 0) return {};
-        return {KeyStroke{*code, {}}};
-    }
+// The characters a key typed (an input method may deliver several at once).
+std::vector<KeyStroke> typedCharacters(const QString& text) {
     std::vector<KeyStroke> strokes;
-    const QString text = event.text();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
@@ -51,12 +50,27 @@ std::vector<KeyStroke> keyStrokesOf(const QKeyEvent& event) {
     return strokes;
 }
 
+}  // namespace
+
+std::vector<KeyStroke> keyStrokesOf(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Backspace) return {{KeyStroke::Backspace, {}}};
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        return {{KeyStroke::Enter, {}}};
+    }
+    if (controlChord(event)) return controlStroke(event.key());
+    return typedCharacters(event.text());
+}
+
 LineEditor::LineEditor(Runtime& rt, Frontend& terminal, QPlainTextEdit& view)
     : rt_(rt), terminal_(terminal), view_(view) {}
 
-void LineEditor::keyDown() { rt_.WaitingForKey = false; }
+void LineEditor::keyDown() {
+    rt_.WaitingForKey = false;
+}
 
-void LineEditor::inputOpened() { echoes_.clear(); }
+void LineEditor::inputOpened() {
+    echoes_.clear();
+}
 
 void LineEditor::keyPress(const KeyStroke& key) {
     if (terminal_.isLocked()) {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ std::vector<KeyStroke> keyStrokesOf(const QKeyEvent& event);
 inline constexpr size_t kMaxInputLength = 32767;
 
 class LineEditor {
-public:
+  public:
     LineEditor(Runtime& rt, Frontend& terminal, QPlainTextEdit& view);
 
     // Any key went down in the terminal: a waiting pak; goes on.
@@ -40,7 +39,7 @@ public:
     // An input statement opened a new line: echoes of the previous line are no longer erasable.
     void inputOpened();
 
-private:
+  private:
     void lockedKey(const KeyStroke& key);
     void openKey(const KeyStroke& key);
     void backspace();

@@ -11,7 +11,7 @@ class QWidget;
 namespace zoq {
 
 class PointerDrag {
-public:
+  public:
     enum class Kind { Move, ResizeBottomRight };
 
     void begin(QWidget& window, Kind kind, QPoint globalPosition);
@@ -19,7 +19,7 @@ public:
     void end() { following_ = false; }
     bool following() const { return following_; }
 
-private:
+  private:
     bool following_ = false;
     Kind kind_ = Kind::Move;
     QPoint start_;

@@ -59,7 +59,9 @@ QPixmap button(bool pressed, void (*symbol)(QPainter&)) {
     return pixmap;
 }
 
-void bar(QPainter& painter) { painter.drawLine(QPointF(4.5, 9.5), QPointF(10.5, 9.5)); }
+void bar(QPainter& painter) {
+    painter.drawLine(QPointF(4.5, 9.5), QPointF(10.5, 9.5));
+}
 
 void cross(QPainter& painter) {
     painter.drawLine(QPointF(5, 5), QPointF(10, 10));
@@ -77,9 +79,13 @@ QPixmap titleBarTile() {
     return pixmap;
 }
 
-QPixmap titleBarLeftCap() { return cap(5, true); }
+QPixmap titleBarLeftCap() {
+    return cap(5, true);
+}
 
-QPixmap titleBarRightCap() { return cap(4, false); }
+QPixmap titleBarRightCap() {
+    return cap(4, false);
+}
 
 QPixmap applicationIcon() {
     QPixmap pixmap = blank(16, 16);
@@ -94,9 +100,13 @@ QPixmap applicationIcon() {
     return pixmap;
 }
 
-QPixmap minimizeButton(bool pressed) { return button(pressed, bar); }
+QPixmap minimizeButton(bool pressed) {
+    return button(pressed, bar);
+}
 
-QPixmap closeButton(bool pressed) { return button(pressed, cross); }
+QPixmap closeButton(bool pressed) {
+    return button(pressed, cross);
+}
 
 QPixmap sizeGrip() {
     QPixmap pixmap(12, 11);

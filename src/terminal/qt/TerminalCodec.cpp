@@ -125,6 +125,8 @@ size_t lastCharacterLength(std::string_view bytes) {
     }
 }
 
-std::string encodeTypedText(const QString& text) { return text.toUtf8().toStdString(); }
+std::string encodeTypedText(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 }  // namespace zoq

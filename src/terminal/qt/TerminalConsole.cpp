@@ -50,11 +50,11 @@ std::vector<Emulator> candidates() {
 // The command again, in its folder, marked as running inside the emulator.
 std::vector<std::string> wrapped(const std::vector<std::string>& command,
                                  const std::string& folder) {
-    std::vector<std::string> shell = {
-        "/bin/sh", "-c",
-        std::string("export ") + kInTerminalVariable + "=1; cd -- \"$1\" || exit 1; shift; "
-        "exec \"$@\"",
-        "zoq", folder};
+    std::vector<std::string> shell = {"/bin/sh", "-c",
+                                      std::string("export ") + kInTerminalVariable +
+                                          "=1; cd -- \"$1\" || exit 1; shift; "
+                                          "exec \"$@\"",
+                                      "zoq", folder};
     shell.insert(shell.end(), command.begin(), command.end());
     return shell;
 }
@@ -117,7 +117,8 @@ bool relaunchInTerminalEmulator() {
     const std::vector<std::string> full = terminalEmulatorCommand(command, folder);
     if (full.empty()) return false;
     std::vector<char*> argv;
-    for (const std::string& argument : full) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : full)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
     return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;

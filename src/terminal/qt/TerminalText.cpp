@@ -36,6 +36,13 @@ QFont terminalFont() {
     return font;
 }
 
+void paintWhiteOnBlack(QWidget& widget) {
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, Qt::white);
+    widget.setPalette(colours);
+}
+
 TerminalText::TerminalText(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("txtText"));
     setReadOnly(true);
@@ -47,10 +54,7 @@ TerminalText::TerminalText(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setFont(terminalFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, Qt::white);
-    setPalette(colours);
+    paintWhiteOnBlack(*this);
     viewport()->setCursor(Qt::ArrowCursor);
 }
 
@@ -64,11 +68,14 @@ void TerminalText::keyPressEvent(QKeyEvent* event) {
     if (!editor_) return;
     editor_->keyDown();
     const std::vector<KeyStroke> strokes = keyStrokesOf(*event);
-    for (const KeyStroke& stroke : strokes) editor_->keyPress(stroke);
+    for (const KeyStroke& stroke : strokes)
+        editor_->keyPress(stroke);
     if (strokes.empty() && movesCaret(event->key())) QPlainTextEdit::keyPressEvent(event);
 }
 
 // Tab is a character of the input line, not a move to another control.
-bool TerminalText::focusNextPrevChild(bool /*next*/) { return false; }
+bool TerminalText::focusNextPrevChild(bool /*next*/) {
+    return false;
+}
 
 }  // namespace zoq

@@ -10,22 +10,23 @@ namespace zoq {
 class LineEditor;
 
 class TerminalText : public QPlainTextEdit {
-    Q_OBJECT
-public:
+  public:
     explicit TerminalText(QWidget* parent);
     void setLineEditor(LineEditor* editor) { editor_ = editor; }
     // Moves the caret to the end so that the newest text stays in view.
     void keepCaretAtEnd();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
-private:
+  private:
     LineEditor* editor_ = nullptr;
 };
 
 // "Terminal" 9 pt where it exists, else the system's fixed-pitch font at 9 pt.
 QFont terminalFont();
+// White text on a black ground, as the terminal and the developer log pane show it.
+void paintWhiteOnBlack(QWidget& widget);
 
 }  // namespace zoq

@@ -18,7 +18,8 @@ const QString kDefaultCaption = QStringLiteral("Zoq Application");
 
 QFont captionFont() {
     const QString classic = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(classic) ? QFont(classic) : QApplication::font();
+    QFont font =
+        QFontDatabase::families().contains(classic) ? QFont(classic) : QApplication::font();
     font.setBold(true);
     font.setPointSizeF(8.25);
     return font;
@@ -31,13 +32,6 @@ QFont debugFont() {
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(8.25);
     return font;
-}
-
-void paintWhiteOnBlack(QWidget& widget) {
-    QPalette colours = widget.palette();
-    colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, Qt::white);
-    widget.setPalette(colours);
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ TerminalWindow::TerminalWindow(Runtime& rt, Frontend& terminal)
     buildTerminal();
     buildDebugPane();
     buildTitleBar();
-    buildButtons();
+    buildControls();
     buildSourceMenu();
     resize(kInitialWidth, kInitialHeight);
     layOut();
@@ -84,8 +78,6 @@ void TerminalWindow::buildDebugPane() {
     paintWhiteOnBlack(*txtDebug_);
     txtDebug_->setGeometry(56, kTitleBarHeight, 441, 209);
     txtDebug_->hide();
-    resizer_ = new SizeGrip(this);
-    resizer_->setObjectName(QStringLiteral("resizer"));
 }
 
 // A white bold label on the title bar, sized to its text.
@@ -123,19 +115,22 @@ void TerminalWindow::buildTitleBar() {
     lblDebug_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     styleTitleLabel(*lblDebug_, "lblDebug", QStringLiteral("DEVELOPER MODE"), QPoint(320, 4));
     lblDebug_->hide();
-    connect(lblDebug_, &ClickableLabel::clicked, this, &TerminalWindow::toggleDebugPane);
+    lblDebug_->onClick([this] { toggleDebugPane(); });
 }
 
-void TerminalWindow::buildButtons() {
-    imgMinimize_ = new ImageButton(artwork::minimizeButton(false), artwork::minimizeButton(true),
-                                   this);
+// The two title-bar buttons, and the size grip over the corner of the terminal.
+void TerminalWindow::buildControls() {
+    imgMinimize_ =
+        new ImageButton(artwork::minimizeButton(false), artwork::minimizeButton(true), this);
     imgMinimize_->setObjectName(QStringLiteral("imgMinimize"));
     imgMinimize_->setToolTip(QStringLiteral("Minimize"));
-    connect(imgMinimize_, &ImageButton::clicked, this, &QWidget::showMinimized);
+    imgMinimize_->onClick([this] { showMinimized(); });
     imgClose_ = new ImageButton(artwork::closeButton(false), artwork::closeButton(true), this);
     imgClose_->setObjectName(QStringLiteral("imgClose"));
     imgClose_->setToolTip(QStringLiteral("Close"));
-    connect(imgClose_, &ImageButton::clicked, this, &TerminalWindow::closeRequested);
+    imgClose_->onClick([this] { requestClose(); });
+    resizer_ = new SizeGrip(this);
+    resizer_->setObjectName(QStringLiteral("resizer"));
 }
 
 void TerminalWindow::buildSourceMenu() {
@@ -158,10 +153,13 @@ void TerminalWindow::layOut() {
 
 void TerminalWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    for (int x = 0; x < width(); x += barTile_.width()) painter.drawPixmap(x, 0, barTile_);
+    for (int x = 0; x < width(); x += barTile_.width())
+        painter.drawPixmap(x, 0, barTile_);
 }
 
-void TerminalWindow::resizeEvent(QResizeEvent* /*event*/) { layOut(); }
+void TerminalWindow::resizeEvent(QResizeEvent* /*event*/) {
+    layOut();
+}
 
 void TerminalWindow::mousePressEvent(QMouseEvent* event) {
     drag_.begin(*this, PointerDrag::Kind::Move, event->globalPosition().toPoint());
@@ -171,7 +169,9 @@ void TerminalWindow::mouseMoveEvent(QMouseEvent* event) {
     drag_.follow(*this, event->globalPosition().toPoint());
 }
 
-void TerminalWindow::mouseReleaseEvent(QMouseEvent* /*event*/) { drag_.end(); }
+void TerminalWindow::mouseReleaseEvent(QMouseEvent* /*event*/) {
+    drag_.end();
+}
 
 void TerminalWindow::closeEvent(QCloseEvent* event) {
     if (closingForGood_) {
@@ -179,7 +179,18 @@ void TerminalWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    emit closeRequested();
+    requestClose();
+}
+
+// The handler runs script code (`~main`): it runs from the event loop, not inside the mouse or
+// close event that asked for it.
+void TerminalWindow::requestClose() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closeRequest_) closeRequest_();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TerminalWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -254,7 +265,9 @@ void TerminalWindow::setControlsVisible(bool visible) {
     imgMinimize_->setVisible(visible);
 }
 
-void TerminalWindow::setDeveloperLabelVisible(bool visible) { lblDebug_->setVisible(visible); }
+void TerminalWindow::setDeveloperLabelVisible(bool visible) {
+    lblDebug_->setVisible(visible);
+}
 
 void TerminalWindow::appendDebugLog(const std::string& lineWithBreak) {
     txtDebug_->moveCursor(QTextCursor::End);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Runtime.h"
@@ -23,8 +24,7 @@
 namespace zoq {
 
 class TerminalWindow : public QWidget {
-    Q_OBJECT
-public:
+  public:
     static constexpr int kInitialWidth = 500;
     static constexpr int kInitialHeight = 277;
     static constexpr int kTitleBarHeight = 22;
@@ -51,11 +51,11 @@ public:
     QPlainTextEdit& debugPane() { return *txtDebug_; }
     QMenu& sourceMenu() { return *sourceMenu_; }
 
-signals:
-    // The user closed the window (close button or the window system's close).
-    void closeRequested();
+    // Called, from the event loop, when the user closes the window (the close button or the
+    // window system's close).
+    void onCloseRequest(std::function<void()> handler) { closeRequest_ = std::move(handler); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,17 +64,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildTerminal();
     void buildDebugPane();
     void buildTitleBar();
-    void buildButtons();
+    void buildControls();
     void buildSourceMenu();
     void styleTitleLabel(QLabel& label, const char* name, const QString& text, QPoint place);
     QLabel* picture(const char* name, const QPixmap& pixmap, QRect place);
     void layOut();
     bool dragFromCaption(QEvent* event);
     bool iconPressed(QEvent* event);
+    void requestClose();
 
     Runtime& rt_;
     Frontend& terminal_;
@@ -93,6 +94,7 @@ private:
     TextMirror mirror_;
     LineEditor editor_;
     PointerDrag drag_;
+    std::function<void()> closeRequest_;
     bool closingForGood_ = false;
 };
 

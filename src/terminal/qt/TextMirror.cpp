@@ -12,10 +12,9 @@ namespace {
 
 size_t commonPrefix(const std::string& a, const std::string& b) {
     const size_t limit = std::min(a.size(), b.size());
-    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<long>(limit),
-                                              b.begin())
-                                   .first -
-                               a.begin());
+    return static_cast<size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<long>(limit), b.begin()).first -
+        a.begin());
 }
 
 int viewLength(std::string_view bytes) {

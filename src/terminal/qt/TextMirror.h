@@ -10,7 +10,7 @@
 namespace zoq {
 
 class TextMirror {
-public:
+  public:
     explicit TextMirror(QPlainTextEdit& view) : view_(view) {}
 
     // The text grew at its end (what was shown is still its start).
@@ -20,7 +20,7 @@ public:
     // The view position of a byte offset of the text shown.
     int viewPosition(int32_t byteOffset) const;
 
-private:
+  private:
     // Shows shown_ again from keptBytes on; what comes before is on screen already.
     void redrawFrom(size_t keptBytes, int keptChars);
 

@@ -27,12 +27,13 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressed_) return;
     pressed_ = false;
     update();
-    if (rect().contains(event->position().toPoint())) emit clicked();
+    if (rect().contains(event->position().toPoint()) && clicked_) clicked_();
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        clicked_) {
+        clicked_();
     }
 }
 
@@ -48,14 +49,15 @@ void SizeGrip::paintEvent(QPaintEvent* /*event*/) {
 
 void SizeGrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    drag_.begin(*window(), PointerDrag::Kind::ResizeBottomRight,
-                event->globalPosition().toPoint());
+    drag_.begin(*window(), PointerDrag::Kind::ResizeBottomRight, event->globalPosition().toPoint());
 }
 
 void SizeGrip::mouseMoveEvent(QMouseEvent* event) {
     drag_.follow(*window(), event->globalPosition().toPoint());
 }
 
-void SizeGrip::mouseReleaseEvent(QMouseEvent* /*event*/) { drag_.end(); }
+void SizeGrip::mouseReleaseEvent(QMouseEvent* /*event*/) {
+    drag_.end();
+}
 
 }  // namespace zoq

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdlib>
+#include <utility>
 
 #include "terminal/qt/EventGuard.h"
 #include "terminal/qt/Frontends.h"
@@ -12,6 +14,20 @@
 namespace zoq {
 
 namespace {
+
+// Qt leaves the process with exit() when the display goes away (the X connection breaks). The
+// program's end path must still run then, so that open files are flushed and closed and the text
+// dump is written: a C exit handler can only reach the runtime through this one record of the
+// newest window front end.
+struct ExitGuard {
+    const void* owner = nullptr;
+    Runtime* rt = nullptr;
+};
+ExitGuard exitGuard;
+
+void endOnUnexpectedExit() {
+    if (Runtime* rt = std::exchange(exitGuard.rt, nullptr)) endProgram(*rt, 1);
+}
 
 QMessageBox::Icon boxIcon(BoxIcon icon) {
     switch (icon) {
@@ -29,12 +45,17 @@ QMessageBox::Icon boxIcon(BoxIcon icon) {
 
 WindowFrontend::WindowFrontend(Runtime& rt)
     : rt_(rt), window_(std::make_unique<TerminalWindow>(rt, *this)) {
-    QObject::connect(
-        window_.get(), &TerminalWindow::closeRequested, window_.get(),
-        [this] { closeRequested(); }, Qt::QueuedConnection);
+    window_->onCloseRequest([this] { closeRequested(); });
+    // The program ends through endProgram; closing the window before the error dialog must not
+    // make Qt's event loops quit.
+    QApplication::setQuitOnLastWindowClosed(false);
+    static const bool guarded = std::atexit(endOnUnexpectedExit) == 0;
+    if (guarded) exitGuard = {this, &rt_};
 }
 
-WindowFrontend::~WindowFrontend() = default;
+WindowFrontend::~WindowFrontend() {
+    if (exitGuard.owner == this) exitGuard = {};
+}
 
 void WindowFrontend::textChanged(const std::string* appended) {
     if (appended) {
@@ -54,7 +75,9 @@ void WindowFrontend::setLocked(bool locked) {
     if (!locked) window_->inputOpened();
 }
 
-void WindowFrontend::processEvents() { QCoreApplication::processEvents(); }
+void WindowFrontend::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 // A timer makes sure the wait ends by the deadline when nothing else happens.
 void WindowFrontend::waitForEvents(int maxMilliseconds) {

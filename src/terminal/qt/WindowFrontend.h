@@ -14,7 +14,7 @@ namespace zoq {
 class TerminalWindow;
 
 class WindowFrontend : public Frontend {
-public:
+  public:
     explicit WindowFrontend(Runtime& rt);
     ~WindowFrontend() override;
 
@@ -36,10 +36,10 @@ public:
     // A console program's hidden window does not keep the program open.
     bool staysOpenAfterMain() const override { return !rt_.ConsoleMode; }
 
-protected:
+  protected:
     void textChanged(const std::string* appended) override;
 
-private:
+  private:
     // The user closed the window: `~main` through the close handler, then the program ends.
     void closeRequested();
 
