@@ -10,7 +10,7 @@
 namespace zoq {
 
 class Fault : public std::runtime_error {
-public:
+  public:
     explicit Fault(const std::string& description) : std::runtime_error(description) {}
 };
 

@@ -15,7 +15,8 @@ Runtime::Runtime() : CallStack(1), FunctionTable(1), VariableTable(1) {}
 void endProgram(Runtime& runtime, int status) {
     auto actions = std::move(runtime.atProgramEnd);
     runtime.atProgramEnd.clear();
-    for (auto& action : actions) action();
+    for (auto& action : actions)
+        action();
     if (!runtime.textDumpPath.empty() && runtime.frontend) {
         std::ofstream dump(runtime.textDumpPath, std::ios::binary | std::ios::trunc);
         dump << runtime.frontend->text();

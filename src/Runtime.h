@@ -106,7 +106,7 @@ struct Runtime {
 
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;
-    std::string textDumpPath;                       // ZOQ_TEXT_DUMP
+    std::string textDumpPath;                         // ZOQ_TEXT_DUMP
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
 

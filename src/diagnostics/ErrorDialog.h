@@ -17,7 +17,7 @@ struct ErrorDialogContent {
 };
 
 class ErrorDialog {
-public:
+  public:
     virtual ~ErrorDialog() = default;
     // Shows the dialog modally; the program ends when it is closed.
     [[noreturn]] virtual void show(const ErrorDialogContent& content) = 0;
@@ -25,11 +25,11 @@ public:
 
 // The block on stderr: "Zoq Error", kind, message, "Function: ...", "Character: ...".
 class HeadlessErrorDialog : public ErrorDialog {
-public:
+  public:
     explicit HeadlessErrorDialog(struct Runtime& runtime) : runtime_(runtime) {}
     [[noreturn]] void show(const ErrorDialogContent& content) override;
 
-private:
+  private:
     struct Runtime& runtime_;
 };
 

@@ -35,8 +35,8 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                      : comma - start));
+        parts.push_back(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -52,8 +52,8 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
 
 }  // namespace
 
-void ReportError(Runtime& rt, const std::string& kind, const std::string& message,
-                 int32_t position, bool skipHandler, bool absolutePosition) {
+void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,
+                 bool skipHandler, bool absolutePosition) {
     const std::string logCopy = rt.DeveloperLog;
     if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;
     const int32_t where = reportedPosition(rt, position, absolutePosition);

@@ -10,8 +10,8 @@ namespace zoq {
 
 // Passes the error to the script's `error` function (and sets resetI), or closes the window and
 // shows the error dialog, which ends the program. Position -1 is unknown.
-void ReportError(Runtime& rt, const std::string& kind, const std::string& message,
-                 int32_t position, bool skipHandler = false, bool absolutePosition = false);
+void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,
+                 bool skipHandler = false, bool absolutePosition = false);
 bool CallErrorHandler(Runtime& rt, const std::string& kind, const std::string& message,
                       const std::string& label, int32_t position);
 // Appends text and CR LF to the developer log.

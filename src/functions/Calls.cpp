@@ -95,8 +95,8 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
 
 void bindArgument(Runtime& rt, const std::string& param, const VariableRecord& argument,
                   const std::string& owner) {
-    const int16_t slot = CreateVariable(rt, trimBlanks(param), argument.Value, owner,
-                                        rt.CurrentPid, false);
+    const int16_t slot =
+        CreateVariable(rt, trimBlanks(param), argument.Value, owner, rt.CurrentPid, false);
     const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
     if (slot == 0 || !wholeArray) return;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
@@ -112,8 +112,8 @@ std::vector<std::string> splitParams(const std::string& params) {
     size_t start = 0;
     for (;;) {
         const size_t comma = params.find(',', start);
-        names.push_back(params.substr(start, comma == std::string::npos ? std::string::npos
-                                                                        : comma - start));
+        names.push_back(
+            params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) return names;
         start = comma + 1;
     }
@@ -121,7 +121,7 @@ std::vector<std::string> splitParams(const std::string& params) {
 
 // Pops the frame when a fault unwinds through a call, so that the caller's state comes back.
 class FrameGuard {
-public:
+  public:
     FrameGuard(Runtime& rt, SavedState& saved) : rt_(rt), saved_(saved) {}
     ~FrameGuard() {
         if (!done_) popFrame(rt_, saved_);
@@ -131,7 +131,7 @@ public:
         return popFrame(rt_, saved_);
     }
 
-private:
+  private:
     Runtime& rt_;
     SavedState& saved_;
     bool done_ = false;
@@ -164,7 +164,9 @@ std::string GetFunctionParams(Runtime& rt, const std::string& name) {
     return std::string();
 }
 
-bool FunctionExists(const Runtime& rt, const std::string& name) { return lookup(rt, name, 1) >= 0; }
+bool FunctionExists(const Runtime& rt, const std::string& name) {
+    return lookup(rt, name, 1) >= 0;
+}
 
 int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
     const int32_t i = lookup(rt, name, 0);

@@ -7,7 +7,7 @@
 namespace zoq {
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::string value(const std::string& key, const std::string& fallback) const = 0;
     virtual void setValue(const std::string& key, const std::string& value) = 0;
@@ -21,7 +21,7 @@ inline constexpr const char* kDefaultCompilerAddress = "https://zoq.example.org/
 
 // Settings kept in memory: for tests and when no store can be opened.
 class MemorySettings : public SettingsStore {
-public:
+  public:
     std::string value(const std::string& key, const std::string& fallback) const override {
         auto it = values_.find(key);
         return it == values_.end() ? fallback : it->second;
@@ -30,7 +30,7 @@ public:
         values_[key] = value;
     }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

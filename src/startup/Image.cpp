@@ -21,21 +21,24 @@ volatile const unsigned char kScriptBytes[] = {0x20, 0x35, 0x2B, 0x60};
 
 std::string decode(volatile const unsigned char* bytes, size_t count) {
     std::string tag;
-    for (size_t i = 0; i < count; ++i) tag.push_back(static_cast<char>(bytes[i] ^ 0x5A));
+    for (size_t i = 0; i < count; ++i)
+        tag.push_back(static_cast<char>(bytes[i] ^ 0x5A));
     return tag;
 }
 
 // The substitution: code x is stored scrambled as (x * 167 + 89) mod 256.
 std::array<unsigned char, 256> scrambleTable() {
     std::array<unsigned char, 256> table{};
-    for (int x = 0; x < 256; ++x) table[x] = static_cast<unsigned char>((x * 167 + 89) & 0xFF);
+    for (int x = 0; x < 256; ++x)
+        table[x] = static_cast<unsigned char>((x * 167 + 89) & 0xFF);
     return table;
 }
 
 std::array<unsigned char, 256> unscrambleTable() {
     const auto forward = scrambleTable();
     std::array<unsigned char, 256> table{};
-    for (int x = 0; x < 256; ++x) table[forward[x]] = static_cast<unsigned char>(x);
+    for (int x = 0; x < 256; ++x)
+        table[forward[x]] = static_cast<unsigned char>(x);
     return table;
 }
 
@@ -85,8 +88,12 @@ std::string readWholeImage(const std::string& path) {
 
 }  // namespace
 
-std::string HeaderTag() { return decode(kHeaderBytes, sizeof kHeaderBytes); }
-std::string ScriptTag() { return decode(kScriptBytes, sizeof kScriptBytes); }
+std::string HeaderTag() {
+    return decode(kHeaderBytes, sizeof kHeaderBytes);
+}
+std::string ScriptTag() {
+    return decode(kScriptBytes, sizeof kScriptBytes);
+}
 
 std::string Unscramble(const std::string& text) {
     static const auto table = unscrambleTable();
@@ -133,8 +140,8 @@ std::string LoadProgramImage(Runtime& rt, const std::string& path) {
 
 std::string GetAppFolder(const Runtime& rt) {
     const size_t slash = rt.executablePath.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".")
-                                                    : rt.executablePath.substr(0, slash);
+    std::string folder =
+        slash == std::string::npos ? std::string(".") : rt.executablePath.substr(0, slash);
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }

@@ -15,7 +15,9 @@ struct Trip {
 
 Trip* currentTrip = nullptr;
 
-void trampoline() { currentTrip->result = (*currentTrip->body)(); }
+void trampoline() {
+    currentTrip->result = (*currentTrip->body)();
+}
 
 }  // namespace
 

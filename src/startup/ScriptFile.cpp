@@ -42,7 +42,8 @@ std::string NormalizeScript(const std::string& script) {
         out.push_back(script[i]);
     }
     if (out.compare(0, 2, "#!") == 0) {
-        for (size_t i = 0; i < out.size() && out[i] != '\r' && out[i] != '\n'; ++i) out[i] = ' ';
+        for (size_t i = 0; i < out.size() && out[i] != '\r' && out[i] != '\n'; ++i)
+            out[i] = ' ';
     }
     return out;
 }

@@ -19,7 +19,9 @@ namespace zoq {
 
 namespace {
 
-bool isDeveloperCommandLine(const Runtime& rt) { return rt.commandLine == "debug"; }
+bool isDeveloperCommandLine(const Runtime& rt) {
+    return rt.commandLine == "debug";
+}
 
 std::string fileStem(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -70,8 +72,8 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     }
     if (!rt.ConsoleMode && rt.frontend) rt.frontend->showWindow();
     if (rt.frontend) rt.frontend->processEvents();
-    rt.randomState = static_cast<uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    rt.randomState =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     rt.Running = true;
     LinkCode(rt, body, true);
 }
@@ -135,7 +137,8 @@ void LinkOnly(Runtime& rt) {
 
 void FinishRun(Runtime& rt) {
     const bool window = rt.frontend && rt.frontend->staysOpenAfterMain();
-    while (window || (rt.anySocketOpen && rt.anySocketOpen())) rt.frontend->waitForEvents(60000);
+    while (window || (rt.anySocketOpen && rt.anySocketOpen()))
+        rt.frontend->waitForEvents(60000);
     if (!rt.mainEnded) CloseProgram(rt);
     endProgram(rt, 0);
 }

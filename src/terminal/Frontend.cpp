@@ -21,11 +21,17 @@ void Frontend::setCaret(int32_t offset) {
     caret_ = offset;
 }
 
-void Frontend::setLocked(bool locked) { locked_ = locked; }
+void Frontend::setLocked(bool locked) {
+    locked_ = locked;
+}
 
-void Frontend::setTitle(const std::string& title) { caption_ = title; }
+void Frontend::setTitle(const std::string& title) {
+    caption_ = title;
+}
 
-void Frontend::setCaptionLabel(const std::string& caption) { caption_ = caption; }
+void Frontend::setCaptionLabel(const std::string& caption) {
+    caption_ = caption;
+}
 
 void Frontend::requestClose() {
     if (closeHandler_) closeHandler_();

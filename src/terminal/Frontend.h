@@ -15,7 +15,7 @@ struct Runtime;
 enum class BoxIcon { Warning, Critical, Information };
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     // The terminal text (txtText).
@@ -60,12 +60,12 @@ public:
     // Called by the front end when the user closes the window or the input ends for good.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
-protected:
+  protected:
     // The text changed; `appended` holds the new characters when it grew at the end, else null.
     virtual void textChanged(const std::string* appended) { (void)appended; }
     void requestClose();
 
-private:
+  private:
     std::string text_;
     int32_t caret_ = 0;
     bool locked_ = true;

@@ -12,7 +12,7 @@
 namespace zoq {
 
 class ElementList {
-public:
+  public:
     int64_t size() const { return data_ ? static_cast<int64_t>(data_->size()) : 0; }
     bool empty() const { return size() == 0; }
     // Element i (0-based); subscript-out-of-range fault outside.
@@ -26,7 +26,7 @@ public:
     void push_back(std::string value);
     const std::vector<std::string>* raw() const { return data_.get(); }
 
-private:
+  private:
     void unshare();
     std::shared_ptr<std::vector<std::string>> data_;
 };

@@ -10,12 +10,18 @@ namespace zoq {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool isOctDigit(char c) { return c >= '0' && c <= '7'; }
-bool isExponentMark(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
+bool isOctDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+bool isExponentMark(char c) {
+    return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
 int digitValue(char c) {
     if (isDigit(c)) return c - '0';
     return (c | 0x20) - 'a' + 10;
@@ -23,8 +29,10 @@ int digitValue(char c) {
 
 std::string_view trimSpaceTab(std::string_view t) {
     size_t b = 0, e = t.size();
-    while (b < e && (t[b] == ' ' || t[b] == '\t')) ++b;
-    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
+    while (b < e && (t[b] == ' ' || t[b] == '\t'))
+        ++b;
+    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t'))
+        --e;
     return t.substr(b, e - b);
 }
 
@@ -86,7 +94,8 @@ std::string leadingNumber(std::string_view t, bool allowCommas) {
         std::string exponent = "e";
         if (j < t.size() && (t[j] == '+' || t[j] == '-')) exponent.push_back(t[j++]);
         size_t first = j;
-        while (j < t.size() && isDigit(t[j])) exponent.push_back(t[j++]);
+        while (j < t.size() && isDigit(t[j]))
+            exponent.push_back(t[j++]);
         if (j > first) out += exponent;
     }
     if (out.back() == '.') out.pop_back();
@@ -110,7 +119,8 @@ bool IsNumericText(std::string_view text) {
     size_t i = 0;
     if (t[i] == '+' || t[i] == '-') {
         ++i;
-        while (i < t.size() && t[i] == ' ') ++i;
+        while (i < t.size() && t[i] == ' ')
+            ++i;
     }
     bool digits = false, point = false;
     for (; i < t.size(); ++i) {
@@ -130,7 +140,8 @@ bool IsNumericText(std::string_view text) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         size_t first = i;
-        while (i < t.size() && isDigit(t[i])) ++i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
         if (i == first) return false;
     }
     return i == t.size();
@@ -162,10 +173,16 @@ double StrictNumber(std::string_view text) {
     return parseDecimal(leadingNumber(compact, true));
 }
 
-int16_t StrictInteger16(std::string_view text) { return toInt16(StrictNumber(text)); }
-int32_t StrictInteger32(std::string_view text) { return toInt32(StrictNumber(text)); }
+int16_t StrictInteger16(std::string_view text) {
+    return toInt16(StrictNumber(text));
+}
+int32_t StrictInteger32(std::string_view text) {
+    return toInt32(StrictNumber(text));
+}
 
-int16_t toInt16(double value) { return static_cast<int16_t>(checkedRound(value, -32768, 32767)); }
+int16_t toInt16(double value) {
+    return static_cast<int16_t>(checkedRound(value, -32768, 32767));
+}
 
 int32_t toInt32(double value) {
     return static_cast<int32_t>(checkedRound(value, -2147483648.0, 2147483647.0));
@@ -192,7 +209,8 @@ std::string NumberToText(double value) {
     size_t e = s.find('e');
     int exponent = std::stoi(s.substr(e + 1));
     std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {
         out += digits.substr(0, 1);
@@ -201,13 +219,16 @@ std::string NumberToText(double value) {
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return out + exp;
     }
-    if (exponent < 0) return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    if (exponent < 0)
+        return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     size_t whole = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
     return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
-std::string IntText(int64_t value) { return std::to_string(value); }
+std::string IntText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string midText(const std::string& text, int64_t pos, int64_t len) {
     if (pos < 1) pos = 1;
@@ -246,13 +267,15 @@ char upperChar(char c) {
 
 std::string lowerText(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = lowerChar(c);
+    for (char& c : out)
+        c = lowerChar(c);
     return out;
 }
 
 std::string upperText(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = upperChar(c);
+    for (char& c : out)
+        c = upperChar(c);
     return out;
 }
 
@@ -265,24 +288,29 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool matchesAt(const std::string& text, int64_t pos, std::string_view keyword) {
-    if (pos < 1 || pos - 1 + static_cast<int64_t>(keyword.size()) > static_cast<int64_t>(text.size()))
+    if (pos < 1 ||
+        pos - 1 + static_cast<int64_t>(keyword.size()) > static_cast<int64_t>(text.size()))
         return false;
     for (size_t i = 0; i < keyword.size(); ++i) {
-        if (lowerChar(text[static_cast<size_t>(pos - 1) + i]) != lowerChar(keyword[i])) return false;
+        if (lowerChar(text[static_cast<size_t>(pos - 1) + i]) != lowerChar(keyword[i]))
+            return false;
     }
     return true;
 }
 
 bool matchesExactAt(const std::string& text, int64_t pos, std::string_view keyword) {
-    if (pos < 1 || pos - 1 + static_cast<int64_t>(keyword.size()) > static_cast<int64_t>(text.size()))
+    if (pos < 1 ||
+        pos - 1 + static_cast<int64_t>(keyword.size()) > static_cast<int64_t>(text.size()))
         return false;
     return text.compare(static_cast<size_t>(pos - 1), keyword.size(), keyword) == 0;
 }
 
 std::string trimBlanks(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
     return std::string(text.substr(b, e - b));
 }
 

@@ -62,7 +62,8 @@ void VariableIndex::truncate(int16_t count) {
         const auto [slot, holder] = *slots_.rbegin();
         remove(holder.first, holder.second, slot);
     }
-    while (!free_.empty() && *free_.rbegin() > count) free_.erase(std::prev(free_.end()));
+    while (!free_.empty() && *free_.rbegin() > count)
+        free_.erase(std::prev(free_.end()));
 }
 
 }  // namespace zoq

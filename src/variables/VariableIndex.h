@@ -13,7 +13,7 @@
 namespace zoq {
 
 class VariableIndex {
-public:
+  public:
     void add(const std::string& name, int16_t pid, int16_t slot);
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
@@ -30,7 +30,7 @@ public:
     // Forgets every slot above count (the table was cut back).
     void truncate(int16_t count);
 
-private:
+  private:
     struct Holders {
         std::set<int16_t> all;
         std::map<int16_t, std::set<int16_t>> byPid;

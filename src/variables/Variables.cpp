@@ -15,8 +15,8 @@ namespace {
 const char* const kCrLf = "\r\n";
 
 bool isNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '[' || c == ']' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '[' || c == ']' || c == '_';
 }
 
 // The free slot with the highest number, else a new slot at the end.
@@ -238,7 +238,8 @@ std::string SystemInfo::localTime() {
 int32_t SystemInfo::tickCount() {
     struct timespec ts;
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    const uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 

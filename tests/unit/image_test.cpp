@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "startup/Image.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "CoreFixture.h"
 #include "Fault.h"
-#include "startup/Image.h"
 
 namespace zoq {
 namespace {
@@ -20,7 +20,7 @@ const std::string kFallback = "screenput \"Note: No source code found.\";";
 
 // Writes bytes to a fresh file and removes it again afterwards.
 class ImageFile {
-public:
+  public:
     explicit ImageFile(const std::string& bytes) {
         char name[] = "/tmp/zoq-image-XXXXXX";
         const int fd = mkstemp(name);
@@ -31,7 +31,7 @@ public:
     ~ImageFile() { std::remove(path_.c_str()); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -39,7 +39,9 @@ std::string image(const std::string& type, const std::string& flag, const std::s
     std::string header = BuildHeader("zoq", false);
     header.replace(12, 3, type);
     header.replace(22, 1, flag);
-    return "\x7f" "ELF host bytes" + header + ScriptTag() + payload;
+    return "\x7f"
+           "ELF host bytes" +
+           header + ScriptTag() + payload;
 }
 
 TEST(Image, TheTagsAreBuiltAtRunTime) {
@@ -53,7 +55,8 @@ TEST(Image, TheTagsAreBuiltAtRunTime) {
 
 TEST(Image, ScramblingIsABijectionThatUnscrambleUndoes) {
     std::string every;
-    for (int c = 0; c < 256; ++c) every.push_back(static_cast<char>(c));
+    for (int c = 0; c < 256; ++c)
+        every.push_back(static_cast<char>(c));
     const std::string scrambled = Scramble(every);
     EXPECT_NE(scrambled, every);
     std::string sorted = scrambled;

@@ -1,8 +1,9 @@
+#include "functions/Linker.h"
+
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "functions/Calls.h"
-#include "functions/Linker.h"
 
 namespace zoq {
 namespace {

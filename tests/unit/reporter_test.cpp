@@ -1,7 +1,8 @@
+#include "diagnostics/Reporter.h"
+
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
-#include "diagnostics/Reporter.h"
 #include "functions/Linker.h"
 
 namespace zoq {
@@ -84,8 +85,7 @@ TEST(Reporter, AHandlerWithTheWrongDeclarationEndsInTheDialog) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"function error(type, text){}",
-         "Wrong number of arguments for error()."},
+        {"function error(type, text){}", "Wrong number of arguments for error()."},
         {"function Error(kind, text, proc, char){}",
          "Function declaration for 'error' does not match description of function having same "
          "name."},

@@ -58,26 +58,89 @@ TEST(Robustness, HostileScriptsAreReported) {
         {"}{)(][", Reported},
         {"", Ended},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.script), c.outcome) << c.script.substr(0, 60);
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.script), c.outcome) << c.script.substr(0, 60);
 }
 
 TEST(Robustness, RandomScriptsEndInAReportOrANormalEnd) {
     // Pieces of statements, expressions and declarations; nothing that waits for the user.
     const std::vector<std::string> pieces = {
-        "newvar ", "a", "b[", "]", "2", "-", "+", "*", "/", "\\", "%", "^", "&", "(", ")",
-        "\"", ",", ";", " ", "\r\n", "=", "==", "<>", "!", "&&", "||", "++", "--", "if ",
-        "then", "else", "endif", "switch ", "case ", "default:", "endswitch;", "break;",
-        "function ", "f", "{", "}", "return ", "return;", "screenput ", "screen;", "clear;",
-        "'", "//", "resize ", "preserve ", "set ", "call ", "a[0]", "f()", "zoq.", "True",
-        "error(", "type, text, proc, char", "~main", "main", std::string(1, '\0'), "\xff",
-        "exit_function;", "finish;", "end;", "1e309", "&H", "32768",
+        "newvar ",
+        "a",
+        "b[",
+        "]",
+        "2",
+        "-",
+        "+",
+        "*",
+        "/",
+        "\\",
+        "%",
+        "^",
+        "&",
+        "(",
+        ")",
+        "\"",
+        ",",
+        ";",
+        " ",
+        "\r\n",
+        "=",
+        "==",
+        "<>",
+        "!",
+        "&&",
+        "||",
+        "++",
+        "--",
+        "if ",
+        "then",
+        "else",
+        "endif",
+        "switch ",
+        "case ",
+        "default:",
+        "endswitch;",
+        "break;",
+        "function ",
+        "f",
+        "{",
+        "}",
+        "return ",
+        "return;",
+        "screenput ",
+        "screen;",
+        "clear;",
+        "'",
+        "//",
+        "resize ",
+        "preserve ",
+        "set ",
+        "call ",
+        "a[0]",
+        "f()",
+        "zoq.",
+        "True",
+        "error(",
+        "type, text, proc, char",
+        "~main",
+        "main",
+        std::string(1, '\0'),
+        "\xff",
+        "exit_function;",
+        "finish;",
+        "end;",
+        "1e309",
+        "&H",
+        "32768",
     };
     std::mt19937 random(20261222);
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(1, 40);
     for (int i = 0; i < 3000; ++i) {
         std::string script;
-        for (int n = length(random); n > 0; --n) script += pieces[pick(random)];
+        for (int n = length(random); n > 0; --n)
+            script += pieces[pick(random)];
         const Outcome outcome = run(script);
         EXPECT_TRUE(outcome == Ended || outcome == Reported || outcome == Exited) << script;
     }

@@ -1,9 +1,10 @@
+#include "variables/Value.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Fault.h"
-#include "variables/Value.h"
 
 namespace zoq {
 namespace {
@@ -13,13 +14,14 @@ TEST(NumericText, RecognisesWholeNumbersOnly) {
         const char* text;
         bool numeric;
     } cases[] = {
-        {"1", true},       {" 12 ", true},  {"-3.5", true},   {"+.5", true},   {"5.", true},
-        {"1,000", true},   {"1e3", true},   {"1E+3", true},   {"2.5e-3", true}, {"&H1F", true},
-        {"&h1f", true},    {"&O17", true},  {"- 4", true},    {"1e", false},   {"&H", false},
-        {"&H1G", false},   {"", false},     {"   ", false},   {"abc", false},  {"1.2.3", false},
-        {".", false},      {"-", false},    {"12abc", false}, {",5", false},   {"1 2", false},
+        {"1", true},     {" 12 ", true}, {"-3.5", true},   {"+.5", true},    {"5.", true},
+        {"1,000", true}, {"1e3", true},  {"1E+3", true},   {"2.5e-3", true}, {"&H1F", true},
+        {"&h1f", true},  {"&O17", true}, {"- 4", true},    {"1e", false},    {"&H", false},
+        {"&H1G", false}, {"", false},    {"   ", false},   {"abc", false},   {"1.2.3", false},
+        {".", false},    {"-", false},   {"12abc", false}, {",5", false},    {"1 2", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsNumericText(c.text), c.numeric) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNumericText(c.text), c.numeric) << c.text;
 }
 
 TEST(NumericValue, ReadsTheLeadingNumber) {
@@ -27,11 +29,12 @@ TEST(NumericValue, ReadsTheLeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"12abc", 12}, {"abc", 0},     {" 1 2 3", 123}, {"1,000", 1},  {"&H1F", 31},
-        {"&O17", 15},  {"1e3", 1000},  {"-2.5x", -2.5}, {".5", 0.5},   {"1.2.3", 1.2},
-        {"\t4\n2", 42}, {"", 0},       {"-", 0},        {"1e", 1},     {"+7", 7},
+        {"12abc", 12},  {"abc", 0},    {" 1 2 3", 123}, {"1,000", 1}, {"&H1F", 31},
+        {"&O17", 15},   {"1e3", 1000}, {"-2.5x", -2.5}, {".5", 0.5},  {"1.2.3", 1.2},
+        {"\t4\n2", 42}, {"", 0},       {"-", 0},        {"1e", 1},    {"+7", 7},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
 }
 
 TEST(NumberToText, FormatsFifteenDigitsAndExponents) {
@@ -56,7 +59,8 @@ TEST(NumberToText, FormatsFifteenDigitsAndExponents) {
         {0.0001, "0.0001"},
         {999999999999999.9, "1E+15"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
     EXPECT_THROW(NumberToText(INFINITY), Fault);
     EXPECT_THROW(NumberToText(NAN), Fault);
 }
@@ -75,9 +79,10 @@ TEST(Rounding, GoesHalfToEvenAndChecksTheWidth) {
     const struct {
         double value;
         int expected;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {1.5, 2}, {0.4999, 0}, {32767.4, 32767},
-                 {-32768.5, -32768}};
-    for (const auto& c : cases) EXPECT_EQ(toInt16(c.value), c.expected) << c.value;
+    } cases[] = {{2.5, 2},    {3.5, 4},         {-2.5, -2},        {1.5, 2},
+                 {0.4999, 0}, {32767.4, 32767}, {-32768.5, -32768}};
+    for (const auto& c : cases)
+        EXPECT_EQ(toInt16(c.value), c.expected) << c.value;
     EXPECT_THROW(toInt16(32767.5), Fault);
     EXPECT_THROW(toInt16(40000), Fault);
     EXPECT_THROW(toInt16(NAN), Fault);

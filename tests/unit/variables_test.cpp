@@ -1,9 +1,10 @@
+#include "variables/Variables.h"
+
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
 #include "Fault.h"
 #include "variables/Arrays.h"
-#include "variables/Variables.h"
 
 namespace zoq {
 namespace {
@@ -21,12 +22,23 @@ TEST(VariableNames, FollowTheNameRule) {
         std::string name;
         bool valid;
     } cases[] = {
-        {"x", true},          {"a1", true},       {"zoq.path", true},        {"_x", true},
-        {"my_var.2", true},   {"", false},        {"   ", false},           {"1abc", false},
-        {"12", false},        {"a b", false},     {"a-b", false},            {"é", false},
-        {std::string(128, 'a'), true},            {std::string(129, 'a'), false},
+        {"x", true},
+        {"a1", true},
+        {"zoq.path", true},
+        {"_x", true},
+        {"my_var.2", true},
+        {"", false},
+        {"   ", false},
+        {"1abc", false},
+        {"12", false},
+        {"a b", false},
+        {"a-b", false},
+        {"é", false},
+        {std::string(128, 'a'), true},
+        {std::string(129, 'a'), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsValidVariableName(c.name), c.valid) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidVariableName(c.name), c.valid) << c.name;
 }
 
 TEST(VariableStore, GlobalsAreVisibleEverywhereLocalsOnlyToTheirCall) {
@@ -151,7 +163,8 @@ TEST(Arrays, DeclarationsElementsAndTheirChecks) {
 TEST(Arrays, EmptyBracketsAndComputedNegativeBounds) {
     CoreFixture f;
     CreateVariable(f.rt, "e[]", "", "main", 1, false);
-    const VariableRecord& e = f.rt.VariableTable[static_cast<size_t>(FindVariable(f.rt, "e", false))];
+    const VariableRecord& e =
+        f.rt.VariableTable[static_cast<size_t>(FindVariable(f.rt, "e", false))];
     EXPECT_EQ(e.IsArray, -1);
     EXPECT_EQ(e.UpperBound, -1);
     EXPECT_TRUE(e.Elements.empty());

@@ -8,12 +8,12 @@
 namespace zoq {
 
 class QtSettings : public SettingsStore {
-public:
+  public:
     QtSettings();
     std::string value(const std::string& key, const std::string& fallback) const override;
     void setValue(const std::string& key, const std::string& value) override;
 
-private:
+  private:
     mutable QSettings settings_;
 };
 
