@@ -1,6 +1,6 @@
 // A runtime for unit tests of the expression engine and its neighbours, as start-up leaves it
 // for plain code: pid 1 running, the system variables created, no window. The error dialog ends
-// the "program" by throwing ErrorShown, so a test sees the report that would have ended it.
+// the "program" by throwing DialogShown, so a test sees the report that would have ended it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,43 +10,19 @@
 
 #include "Fault.h"
 #include "Runtime.h"
-#include "diagnostics/ErrorDialog.h"
+#include "TestSeams.h"
 #include "expression/Evaluator.h"
-#include "terminal/Frontend.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
 namespace zoq::unittest {
 
-struct ErrorShown {
-    ErrorDialogContent content;
-};
-
-struct ProgramExit {
-    int status;
-};
-
-class QuietFrontend : public Frontend {
-  public:
-    void processEvents() override {}
-    void waitForEvents(int) override {}
-    void messageBox(const std::string&, const std::string&, BoxIcon) override {}
-};
-
-class ThrowingErrorDialog : public ErrorDialog {
-  public:
-    [[noreturn]] void show(const ErrorDialogContent& content) override {
-        throw ErrorShown{content};
-    }
-};
+using test::DialogShown;
 
 class TestRuntime {
   public:
     TestRuntime() {
-        rt.frontend = &frontend_;
-        rt.errorDialog = &dialog_;
-        rt.exitHook = [](int status) { throw ProgramExit{status}; };
-        rt.typeDelay = 0;
+        test::wireRuntime(rt, frontend_, dialog_);
         rt.CurrentPid = 1;
         rt.PidCounter = 1;
         rt.Running = true;
@@ -90,7 +66,7 @@ class TestRuntime {
     std::string value(const std::string& name) { return record(name).Value; }
     std::string element(const std::string& name, int64_t i) { return record(name).Elements.at(i); }
 
-    // The value of the expression; an error dialog on the way propagates as ErrorShown.
+    // The value of the expression; an error dialog on the way propagates as DialogShown.
     std::string eval(const std::string& expression, bool equalsCompares = false) {
         std::string text = expression;
         return EvaluateExpression(rt, text, equalsCompares);
@@ -100,7 +76,7 @@ class TestRuntime {
         try {
             const std::string result = eval(expression, equalsCompares);
             ADD_FAILURE() << expression << " gave " << result << " without an error";
-        } catch (const ErrorShown& shown) {
+        } catch (const DialogShown& shown) {
             return shown.content;
         }
         return ErrorDialogContent();
@@ -109,8 +85,8 @@ class TestRuntime {
     Runtime rt;
 
   private:
-    QuietFrontend frontend_;
-    ThrowingErrorDialog dialog_;
+    test::MemoryFrontend frontend_;
+    test::ThrowingDialog dialog_;
 };
 
 // The description the platform gives a fault.

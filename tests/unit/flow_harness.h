@@ -10,29 +10,16 @@
 #include <vector>
 
 #include "Runtime.h"
-#include "diagnostics/ErrorDialog.h"
+#include "TestSeams.h"
 #include "startup/Startup.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
 
 namespace zoq::testing {
 
-// What the error dialog would have shown.
-struct DialogShown {
-    ErrorDialogContent content;
-};
-
-class ThrowingDialog : public ErrorDialog {
-  public:
-    [[noreturn]] void show(const ErrorDialogContent& content) override {
-        throw DialogShown{content};
-    }
-};
-
-// The program ended through endProgram (end;, pak_end;, the console's last prompt).
-struct ProgramEnded {
-    int status;
-};
+using test::DialogShown;
+using test::ProgramEnded;
+using test::ThrowingDialog;
 
 // A wait that nothing queued could end.
 struct NothingToWaitFor {};
@@ -141,12 +128,9 @@ struct ScriptRun {
     bool stuck = false;                       // a wait that nothing could end
 
     ScriptRun() {
-        rt.frontend = &frontend;
-        rt.errorDialog = &dialog;
+        test::wireRuntime(rt, frontend, dialog);
         rt.console = &console;
         frontend.rt = &rt;
-        rt.typeDelay = 0;
-        rt.exitHook = [](int status) { throw ProgramEnded{status}; };
     }
 
     // Runs the script (LF line ends) and returns the terminal text.
