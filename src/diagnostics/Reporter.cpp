@@ -28,21 +28,6 @@ std::string functionLabel(const Runtime& rt) {
     return label + " (PID: " + IntText(rt.CurrentPid) + ")";
 }
 
-// A plain split at every comma; an empty text gives no parts.
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        parts.push_back(
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
-
 [[noreturn]] void showDialog(Runtime& rt, const ErrorDialogContent& content) {
     if (rt.frontend) rt.frontend->closeWindow();
     if (rt.errorDialog) rt.errorDialog->show(content);
@@ -77,7 +62,7 @@ void ReportError(Runtime& rt, const std::string& kind, const std::string& messag
 
 bool CallErrorHandler(Runtime& rt, const std::string& kind, const std::string& message,
                       const std::string& label, int32_t position) {
-    const std::vector<std::string> params = splitAtCommas(GetFunctionParams(rt, "error"));
+    const std::vector<std::string> params = SplitParameterList(GetFunctionParams(rt, "error"));
     if (params.size() != 4) {
         ReportError(rt, "Syntax Error", "Wrong number of arguments for error().", rt.ScanPosition,
                     true);

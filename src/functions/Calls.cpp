@@ -105,20 +105,6 @@ void bindArgument(Runtime& rt, const std::string& param, const VariableRecord& a
     v.UpperBound = argument.UpperBound;
 }
 
-// A plain split at every comma; an empty text gives no names.
-std::vector<std::string> splitParams(const std::string& params) {
-    std::vector<std::string> names;
-    if (params.empty()) return names;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = params.find(',', start);
-        names.push_back(
-            params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return names;
-        start = comma + 1;
-    }
-}
-
 // Pops the frame when a fault unwinds through a call, so that the caller's state comes back.
 class FrameGuard {
   public:
@@ -223,7 +209,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
     const bool noArguments =
         arguments.empty() || (arguments.size() == 1 && trimBlanks(arguments[0].Name).empty());
     const size_t given = noArguments ? 0 : arguments.size();
-    if (splitParams(entry.Params).size() != given) {
+    if (SplitParameterList(entry.Params).size() != given) {
         ReportError(rt, "Syntax Error", wrongNumber(name), rt.ScanPosition);
         guard.finish();
         return VariableRecord();
@@ -234,6 +220,19 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
     }
     LinkCode(rt, entry.Body, false);
     return guard.finish();
+}
+
+std::vector<std::string> SplitParameterList(const std::string& params) {
+    std::vector<std::string> names;
+    if (params.empty()) return names;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = params.find(',', start);
+        names.push_back(
+            params.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
 }
 
 void deMain(Runtime& rt) {

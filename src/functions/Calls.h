@@ -23,6 +23,8 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
 // The host's call of a script function; each argument's Name is the parameter it binds.
 VariableRecord CallFunction(Runtime& rt, const std::string& name,
                             const std::vector<VariableRecord>& arguments);
+// A parameter list split at every comma, as the host's own calls check it; empty gives none.
+std::vector<std::string> SplitParameterList(const std::string& params);
 // Runs `~main` when the script declares it.
 void deMain(Runtime& rt);
 
