@@ -57,7 +57,6 @@ struct Runtime {
     bool FinishRequested = false;
     bool resetI = false;
     bool cancelInput = false;
-    int linkDepth = 0;  // nesting of LinkCode runs, to refuse runaway recursion in time
 
     // Calls. CallStack[0] and FunctionTable[0] are never used.
     int16_t CurrentPid = 0;

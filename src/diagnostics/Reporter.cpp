@@ -17,9 +17,7 @@ const char* const kCrLf = "\r\n";
 int32_t reportedPosition(Runtime& rt, int32_t position, bool absolutePosition) {
     if (position == -1) return -1;
     if (rt.CurrentFunction.empty() || absolutePosition) return position;
-    const int16_t index = FindFunction(rt, rt.CurrentFunction, false);
-    const int64_t offset = index > 0 ? rt.FunctionTable[static_cast<size_t>(index)].Offset : 0;
-    return static_cast<int32_t>(position + offset);
+    return static_cast<int32_t>(int64_t{position} + CurrentFunctionOffset(rt));
 }
 
 std::string functionLabel(const Runtime& rt) {

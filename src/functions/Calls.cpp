@@ -56,11 +56,7 @@ int16_t nextPid(Runtime& rt) {
 void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
     if (rt.CallStack.size() <= static_cast<size_t>(depth)) rt.CallStack.resize(depth + 1);
-    int64_t callPosition = rt.ScanPosition;
-    if (!rt.CurrentFunction.empty()) {
-        const int32_t caller = lookup(rt, rt.CurrentFunction, 1);
-        if (caller > 0) callPosition += rt.FunctionTable[static_cast<size_t>(caller)].Offset;
-    }
+    const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(depth)];
     frame = VariableRecord();
     frame.Name = name;
@@ -148,6 +144,12 @@ std::string GetFunctionParams(Runtime& rt, const std::string& name) {
     if (i >= 0) return rt.FunctionTable[static_cast<size_t>(i)].Params;
     reportUndefined(rt, name);
     return std::string();
+}
+
+int32_t CurrentFunctionOffset(const Runtime& rt) {
+    if (rt.CurrentFunction.empty()) return 0;
+    const int32_t i = lookup(rt, rt.CurrentFunction, 1);
+    return i > 0 ? rt.FunctionTable[static_cast<size_t>(i)].Offset : 0;
 }
 
 bool FunctionExists(const Runtime& rt, const std::string& name) {

@@ -16,6 +16,8 @@ std::string GetFunctionOffset(Runtime& rt, const std::string& name);
 std::string GetFunctionParams(Runtime& rt, const std::string& name);
 bool FunctionExists(const Runtime& rt, const std::string& name);
 int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
+// The Offset of the running function; 0 in plain code or before `main` starts.
+int32_t CurrentFunctionOffset(const Runtime& rt);
 
 // A call written in an expression; arguments first argument first. Returns the frame.
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,

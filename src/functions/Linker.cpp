@@ -83,7 +83,6 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
         return false;
     }
     rt.FunctionCount = narrow16(int64_t{rt.FunctionCount} + 1);
-    rt.FunctionTable.resize(static_cast<size_t>(rt.FunctionCount));
     rt.FunctionTable.push_back(std::move(record));
     scan.registered = true;
     return true;

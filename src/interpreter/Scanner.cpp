@@ -21,9 +21,6 @@ namespace zoq {
 
 namespace {
 
-// Deeper nesting than any script can reach within its call-frame ids.
-constexpr int kMaxLinkDepth = 40000;
-
 Ending runExpression(Runtime& rt, BodyRun& run) {
     std::string expression = ReadArgument(rt, run.Position, ";", false);
     EvaluateExpression(rt, expression, false);
@@ -188,22 +185,14 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
     }
 }
 
-struct DepthGuard {
-    explicit DepthGuard(Runtime& rt) : rt_(rt) { ++rt_.linkDepth; }
-    ~DepthGuard() { --rt_.linkDepth; }
-    Runtime& rt_;
-};
-
 }  // namespace
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
-    DepthGuard depth(rt);
     rt.CurrentText = script;
     BodyRun run;
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
     run.IsMain = isMain;
     try {
-        if (rt.linkDepth > kMaxLinkDepth) throw Fault("Out of stack space");
         if (!scanLoop(rt, run)) return;
     } catch (const Fault& fault) {
         ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);

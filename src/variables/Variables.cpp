@@ -49,12 +49,32 @@ bool isSystemName(const std::string& name) {
            equalsNoCase(name, "false");
 }
 
+// The local time of day, e.g. "3:04:05 PM".
+std::string localTime() {
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, ":%M:%S %p", &local);
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return std::to_string(hour) + buffer;
+}
+
+// Milliseconds since boot, wrapping as a signed 32-bit number.
+int32_t tickCount() {
+    struct timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    const uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
 // The computed system variables; false when the name is none of them.
 bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& value) {
     if (name == "zoq.tick") {
-        value = IntText(SystemInfo::tickCount());
+        value = IntText(tickCount());
     } else if (name == "zoq.time") {
-        value = SystemInfo::localTime();
+        value = localTime();
     } else if (name == "zoq.vars") {
         value = IntText(rt.VariableCount);
     } else if (name == "zoq.text") {
@@ -223,24 +243,6 @@ void DeleteVariables(Runtime& rt, int16_t pid) {
 void TruncateVariables(Runtime& rt, int16_t count) {
     rt.variableIndex.truncate(count);
     rt.VariableCount = count;
-}
-
-std::string SystemInfo::localTime() {
-    time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    char buffer[32];
-    strftime(buffer, sizeof buffer, ":%M:%S %p", &local);
-    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    return std::to_string(hour) + buffer;
-}
-
-int32_t SystemInfo::tickCount() {
-    struct timespec ts;
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    const uint64_t ms =
-        static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-    return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
 }  // namespace zoq

@@ -24,11 +24,4 @@ void DeleteVariables(Runtime& rt, int16_t pid);
 // Cuts the table back to its first count slots (the globals of linking in plain-code mode).
 void TruncateVariables(Runtime& rt, int16_t count);
 
-// The computed system variables that depend on the platform (`zoq.ip`, `zoq.host`, `zoq.time`,
-// `zoq.tick`) come from these hooks, which start-up points at the host.
-struct SystemInfo {
-    static std::string localTime();  // the local time of day, e.g. "3:04:05 PM"
-    static int32_t tickCount();      // milliseconds since boot, wrapping as a signed 32-bit
-};
-
 }  // namespace zoq
