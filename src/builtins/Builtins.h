@@ -1,10 +1,14 @@
 // The table of built-in functions: every name the dispatcher recognises, the argument counts it
 // accepts, and the function that computes its result. Names are matched exactly, so every
 // built-in is written in lower case and a second spelling of a name is a row of its own.
+//
+// Each family file (TextBuiltins.cpp, NumberBuiltins.cpp, FileBuiltins.cpp, ArrayBuiltins.cpp,
+// ConsoleBuiltins.cpp) ends with its own table; Builtins.cpp joins them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +35,14 @@ struct BuiltinFunction {
 const BuiltinFunction* FindBuiltin(std::string_view name);
 // Whether a call with that many arguments is allowed.
 bool AcceptsArgumentCount(const BuiltinFunction& builtin, size_t count);
+// Every row, in the order of the family tables (for references and checks).
+std::span<const BuiltinFunction> AllBuiltins();
+
+// The families' tables, each defined at the end of its own file.
+std::span<const BuiltinFunction> TextBuiltins();
+std::span<const BuiltinFunction> NumberBuiltins();
+std::span<const BuiltinFunction> FileBuiltins();
+std::span<const BuiltinFunction> ArrayBuiltins();
+std::span<const BuiltinFunction> ConsoleBuiltins();
 
 }  // namespace zoq

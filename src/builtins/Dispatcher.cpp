@@ -3,6 +3,7 @@
 #include "builtins/Dispatcher.h"
 
 #include "builtins/Builtins.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "functions/Calls.h"
 
@@ -33,7 +34,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
     VariableRecord result = emptyResult();
     if (const BuiltinFunction* builtin = FindBuiltin(name)) {
         if (!AcceptsArgumentCount(*builtin, arguments.size())) {
-            ReportError(rt, "Syntax Error", "Wrong number of arguments for " + name + "().",
+            ReportError(rt, kind::Syntax, "Wrong number of arguments for " + name + "().",
                         rt.ScanPosition);
             return result;
         }

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "diagnostics/ErrorDialog.h"
+#include "diagnostics/ErrorKinds.h"
 #include "functions/Calls.h"
 #include "terminal/Frontend.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -62,14 +64,14 @@ bool CallErrorHandler(Runtime& rt, const std::string& kind, const std::string& m
                       const std::string& label, int32_t position) {
     const std::vector<std::string> params = SplitParameterList(GetFunctionParams(rt, "error"));
     if (params.size() != 4) {
-        ReportError(rt, "Syntax Error", "Wrong number of arguments for error().", rt.ScanPosition,
+        ReportError(rt, kind::Syntax, "Wrong number of arguments for error().", rt.ScanPosition,
                     true);
         return false;
     }
     static const char* const expected[] = {"type", "text", "proc", "char"};
     for (size_t i = 0; i < 4; ++i) {
         if (lowerText(trimBlanks(params[i])) != expected[i]) {
-            ReportError(rt, "Syntax Error",
+            ReportError(rt, kind::Syntax,
                         "Function declaration for 'error' does not match description of "
                         "function having same name.",
                         rt.ScanPosition, true);

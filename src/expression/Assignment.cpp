@@ -2,9 +2,11 @@
 // a whole array, or the running function's return value. The write goes straight into the record
 // where the value lives (its table slot or the call frame), so that storing one element costs the
 // same for any array size and an element that the right-hand side changed meanwhile is kept.
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "variables/Arrays.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -23,12 +25,12 @@ bool isWholeArray(const VariableRecord& record) {
 }
 
 void reportNotIdentifier(Runtime& rt) {
-    ReportError(rt, "Syntax Error", "Left side of the equation must be valid identifier",
+    ReportError(rt, kind::Syntax, "Left side of the equation must be valid identifier",
                 rt.ScanPosition);
 }
 
 void reportMismatch(Runtime& rt, const std::string& name, const std::string& kinds) {
-    ReportError(rt, "Run-Time Error", "Variable type mismatch" + std::string(kCrLf) + name + kinds,
+    ReportError(rt, kind::RunTime, "Variable type mismatch" + std::string(kCrLf) + name + kinds,
                 rt.ScanPosition);
 }
 
@@ -79,7 +81,7 @@ void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& sou
     }
     if (!target.IsReturnSlot && isSystemName(target.Name)) {
         ReportError(
-            rt, "Run-Time Error",
+            rt, kind::RunTime,
             "Cannot modify variable '" + target.Name + "'.  The variable is a system variable.",
             rt.ScanPosition);
         return;

@@ -1,8 +1,10 @@
 #include "expression/ElementAccess.h"
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "variables/Arrays.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -11,7 +13,7 @@ namespace zoq {
 namespace {
 
 void reportMismatch(Runtime& rt, const std::string& name, const std::string& kinds) {
-    ReportError(rt, "Run-Time Error", "Variable type mismatch\r\n" + name + kinds, rt.ScanPosition);
+    ReportError(rt, kind::RunTime, "Variable type mismatch\r\n" + name + kinds, rt.ScanPosition);
 }
 
 // Inside a function its own name stands for its frame, which an assignment writes back to.

@@ -5,12 +5,14 @@
 
 #include "Fault.h"
 #include "builtins/Dispatcher.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/ElementAccess.h"
 #include "expression/Operators.h"
 #include "expression/Rpn.h"
 #include "expression/Stack.h"
 #include "expression/Tokens.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -166,7 +168,7 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
     try {
         return EvaluateRpn(rt, ConvertToRpn(text, equalsCompares), trace, equalsCompares);
     } catch (const Fault& fault) {
-        ReportError(rt, "RPN Error", std::string(fault.what()) + "\r\nExpression: " + text,
+        ReportError(rt, kind::Rpn, std::string(fault.what()) + "\r\nExpression: " + text,
                     rt.ScanPosition);
         return std::string();
     }

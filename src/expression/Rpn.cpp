@@ -6,6 +6,7 @@
 #include "Fault.h"
 #include "expression/Stack.h"
 #include "expression/Tokens.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {

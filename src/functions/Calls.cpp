@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/Scanning.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -23,7 +25,7 @@ int32_t lookup(const Runtime& rt, const std::string& name, int32_t first) {
 }
 
 void reportUndefined(Runtime& rt, const std::string& name) {
-    ReportError(rt, "Syntax Error", "Function undefined: " + name, rt.ScanPosition);
+    ReportError(rt, kind::Syntax, "Function undefined: " + name, rt.ScanPosition);
 }
 
 // The caller's state, saved around a call.
@@ -167,7 +169,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
                                       std::vector<VariableRecord>& arguments) {
     if (lowerText(name) == "main") {
-        ReportError(rt, "Syntax Error", "Cannot call 'main'", rt.ScanPosition);
+        ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
         return VariableRecord();
     }
     if (!rt.HasFunctions) {
@@ -183,7 +185,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     FrameGuard guard(rt, saved);
     if (!trimBlanks(entry.Params).empty() && !arguments.empty()) {
         if (params.size() != arguments.size()) {
-            ReportError(rt, "Syntax Error", wrongNumber(name),
+            ReportError(rt, kind::Syntax, wrongNumber(name),
                         rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);
             guard.finish();
             return VariableRecord();
@@ -200,7 +202,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
                             const std::vector<VariableRecord>& arguments) {
     const int32_t index = lookup(rt, name, 1);
     if (index < 0) {
-        ReportError(rt, "Syntax Error", "Function undefined (EF): " + name, rt.ScanPosition);
+        ReportError(rt, kind::Syntax, "Function undefined (EF): " + name, rt.ScanPosition);
         return VariableRecord();
     }
     const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
@@ -212,7 +214,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         arguments.empty() || (arguments.size() == 1 && trimBlanks(arguments[0].Name).empty());
     const size_t given = noArguments ? 0 : arguments.size();
     if (SplitParameterList(entry.Params).size() != given) {
-        ReportError(rt, "Syntax Error", wrongNumber(name), rt.ScanPosition);
+        ReportError(rt, kind::Syntax, wrongNumber(name), rt.ScanPosition);
         guard.finish();
         return VariableRecord();
     }
@@ -240,7 +242,7 @@ std::vector<std::string> SplitParameterList(const std::string& params) {
 void deMain(Runtime& rt) {
     if (!FunctionExists(rt, "~main")) return;
     if (!GetFunctionParams(rt, "~main").empty()) {
-        ReportError(rt, "Syntax Error", wrongNumber("~main"), rt.ScanPosition);
+        ReportError(rt, kind::Syntax, wrongNumber("~main"), rt.ScanPosition);
         return;
     }
     CallFunction(rt, "~main", {});

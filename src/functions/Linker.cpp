@@ -1,9 +1,11 @@
 #include "functions/Linker.h"
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "interpreter/Scanning.h"
 #include "variables/Arrays.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -46,13 +48,13 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
     if (record.Name.find('[') != std::string::npos) {
         int16_t size = -1;
         if (ParseArrayIndex(rt, record.Name, size) && size != -1) {
-            ReportError(rt, "Syntax Error",
+            ReportError(rt, kind::Syntax,
                         "Function '" + record.Name + "' cannot return a fixed-size array.", scan.p);
         }
         record.ReturnsArray = true;
     }
     if (record.Name.compare(0, 4, "zoq.") == 0) {
-        ReportError(rt, "Syntax Error",
+        ReportError(rt, kind::Syntax,
                     "Cannot declare function '" + record.Name + "': " + kCrLf +
                         "The name contains reserved keywords.",
                     scan.p);
@@ -61,7 +63,7 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
     const int16_t close = partPosition(script, ")", afterOpen);
     record.Params = trimBlanks(midText(script, afterOpen, close - afterOpen));
     if (!record.Params.empty() && record.Name == "main") {
-        ReportError(rt, "Syntax Error",
+        ReportError(rt, kind::Syntax,
                     std::string("Function declaration error!  'Main' cannot hold parameters!") +
                         kCrLf + kCrLf + "Function Definition: main",
                     scan.p);
@@ -76,7 +78,7 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
     scan.p = end + 1;
     if (record.Name.empty()) return true;
     if (isDuplicate(rt, record.Name)) {
-        ReportError(rt, "Link Error",
+        ReportError(rt, kind::Link,
                     std::string("Function declaration error!  Ambiguous name detected.") + kCrLf +
                         kCrLf + "Function: " + record.Name,
                     start);
@@ -124,7 +126,7 @@ void linkLoop(Runtime& rt, LinkScan& scan) {
         } else if (c == '\'' || matchesExactAt(scan.script, scan.p, "//")) {
             if (!skipComment(scan, c == '\'' ? 1 : 2)) return;
         } else if (scan.registered) {
-            ReportError(rt, "Syntax Error",
+            ReportError(rt, kind::Syntax,
                         "Invalid statement.  Only comments may appear between functions.", scan.p);
             return;
         } else {
@@ -140,7 +142,7 @@ void LinkFunctions(Runtime& rt, const std::string& script) {
     try {
         linkLoop(rt, scan);
     } catch (const Fault& fault) {
-        ReportError(rt, "Runtime Error",
+        ReportError(rt, kind::Runtime,
                     std::string("General error during function intialization: ") + fault.what() +
                         kCrLf + kCrLf + "Function Definition: " + scan.lastName,
                     scan.p);

@@ -5,8 +5,10 @@
 
 #include <string_view>
 
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "interpreter/Scanning.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -39,7 +41,7 @@ int32_t skipQuote(const Runtime& rt, int32_t pos) {
 }
 
 int32_t fail(Runtime& rt, const std::string& message) {
-    ReportError(rt, "Syntax Error", message, rt.ScanPosition);
+    ReportError(rt, kind::Syntax, message, rt.ScanPosition);
     return 0;
 }
 

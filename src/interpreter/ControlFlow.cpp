@@ -3,6 +3,7 @@
 // finders. The counted loop lives in CountedLoop.cpp.
 #include "interpreter/ControlFlow.h"
 
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "interpreter/BlockFinders.h"
@@ -28,7 +29,7 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
     std::string condition = ReadArgument(rt, pos, ";", false);
     if (!ContainsOutsideQuotes(rt, pos, rt.CurrentText, "loop")) {
-        ReportError(rt, "Syntax Error", "Expected 'loop'.", pos);
+        ReportError(rt, kind::Syntax, "Expected 'loop'.", pos);
         return Ending::Stop;
     }
     if (conditionHolds(rt, condition) == entersWhenTrue) {

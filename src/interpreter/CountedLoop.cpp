@@ -1,6 +1,7 @@
 // The counted loop: for/next, exit_for; and the loop stack shared by all nested bodies. Records
 // are told apart by the call frame that entered them; the innermost is on top.
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
@@ -78,13 +79,13 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
 Ending NextStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 5;
     if (rt.ForCount == 0) {
-        ReportError(rt, "Syntax Error", "Next without For", pos);
+        ReportError(rt, kind::Syntax, "Next without For", pos);
         return Ending::Stop;
     }
     std::string name = ReadArgument(rt, pos, ";", false);
     ForRecord top = topLoop(rt);
     if (name != top.VarName) {
-        ReportError(rt, "Syntax Error",
+        ReportError(rt, kind::Syntax,
                     "Invalid next reference. (" + top.VarName + " <-> " + name + ")", pos);
         return Ending::Stop;
     }

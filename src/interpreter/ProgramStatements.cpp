@@ -1,6 +1,7 @@
 // Waiting and ending: pause, doevents;, pak;, finish;, end;, pak_end;, and the close path that
 // the window's close button shares with end;.
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "functions/Calls.h"
 #include "interpreter/OutputStatements.h"
@@ -8,6 +9,7 @@
 #include "interpreter/Waiting.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -81,7 +83,7 @@ void CloseProgram(Runtime& rt) {
         try {
             deMain(rt);
         } catch (const Fault& fault) {
-            ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);
+            ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition);
         }
     }
     endProgram(rt, 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "functions/Calls.h"
@@ -14,6 +15,7 @@
 #include "interpreter/VariableStatements.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -195,7 +197,7 @@ void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
     try {
         if (!scanLoop(rt, run)) return;
     } catch (const Fault& fault) {
-        ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition);
+        ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition);
         return;
     }
     DeleteVariables(rt, rt.CurrentPid);

@@ -1,7 +1,9 @@
 #include "interpreter/Scanning.h"
 
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -13,7 +15,7 @@ const std::string& textOrCurrent(const Runtime& rt, const std::string& text) {
 }
 
 void syntaxError(Runtime& rt, const std::string& message) {
-    ReportError(rt, "Syntax Error", message, rt.ScanPosition);
+    ReportError(rt, kind::Syntax, message, rt.ScanPosition);
 }
 
 }  // namespace

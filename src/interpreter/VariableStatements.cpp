@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "interpreter/Scanning.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -38,7 +40,7 @@ Ending NewvarStatement(Runtime& rt, BodyRun& run) {
 Ending ResizeStatement(Runtime& rt, BodyRun& run) {
     const std::vector<std::string> pieces = readList(rt, run, 7);
     if (pieces.size() != 2) {
-        ReportError(rt, "Syntax Error", "Wrong number of arguments for resize()", run.Position);
+        ReportError(rt, kind::Syntax, "Wrong number of arguments for resize()", run.Position);
         return Ending::Stop;
     }
     const std::string first = trimBlanks(pieces[0]);
@@ -49,13 +51,13 @@ Ending ResizeStatement(Runtime& rt, BodyRun& run) {
     if (slot == -1) raiseSubscriptOutOfRange();
     const std::string varName = rt.VariableTable[static_cast<size_t>(slot)].Name;
     if (!rt.VariableTable[static_cast<size_t>(slot)].IsArray) {
-        ReportError(rt, "Run-Time Error",
+        ReportError(rt, kind::RunTime,
                     "Variable type mismatch: \r\n" + varName + ": darray <-> dvar",
                     rt.ScanPosition);
     }
     const double wanted = NumericValue(size);
     if (wanted < 0) {
-        ReportError(rt, "Run-Time Error", "Array '" + varName + "': range has no values",
+        ReportError(rt, kind::RunTime, "Array '" + varName + "': range has no values",
                     rt.ScanPosition);
     }
     const int32_t n = toInt32(wanted);

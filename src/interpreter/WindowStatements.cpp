@@ -1,6 +1,7 @@
 // The window's own statements: title, hide;/show;, the title-bar buttons, and message boxes. In
 // console mode only title (the console's title) and box have an effect.
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "interpreter/OutputStatements.h"
@@ -64,7 +65,7 @@ Ending BoxStatement(Runtime& rt, BodyRun& run) {
     run.Position = pos;
     std::vector<std::string> pieces = SplitArguments(rt, raw, ",");
     if (pieces.size() > 2) {
-        ReportError(rt, "Syntax Error", "Wrong number of arguments for box()", pos);
+        ReportError(rt, kind::Syntax, "Wrong number of arguments for box()", pos);
         return Ending::Stop;
     }
     if (pieces.empty()) raiseSubscriptOutOfRange();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "functions/Calls.h"
 #include "functions/Linker.h"
@@ -79,7 +80,7 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
 }
 
 void reportFatal(Runtime& rt, const Fault& fault) {
-    ReportError(rt, "Fatal Link Error", fault.what(), -1);
+    ReportError(rt, kind::FatalLink, fault.what(), -1);
 }
 
 }  // namespace

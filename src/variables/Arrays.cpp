@@ -1,7 +1,9 @@
 #include "variables/Arrays.h"
 
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -30,13 +32,13 @@ bool ParseArrayIndex(Runtime& rt, std::string& name, int16_t& index) {
     const int32_t p = findText(name, "[");
     const int32_t c = FindClosingBracket(p + 1, name, "[");
     if (c == 0) {
-        ReportError(rt, "Syntax Error", "Expected ']'", rt.ScanPosition);
+        ReportError(rt, kind::Syntax, "Expected ']'", rt.ScanPosition);
         return false;
     }
     const std::string indexText = midText(name, p + 1, c - p - 1);
     const std::string bare = trimBlanks(name.substr(0, static_cast<size_t>(p - 1)));
     if (!indexText.empty() && NumericValue(indexText) < 0) {
-        ReportError(rt, "Run-Time Error", "Array '" + bare + "': range has no values",
+        ReportError(rt, kind::RunTime, "Array '" + bare + "': range has no values",
                     rt.ScanPosition);
         return false;
     }
@@ -47,7 +49,7 @@ bool ParseArrayIndex(Runtime& rt, std::string& name, int16_t& index) {
 
 bool CheckArrayIndex(Runtime& rt, int16_t upperBound, int16_t index, const VariableRecord& array) {
     if (index <= upperBound && index >= 0) return true;
-    ReportError(rt, "Run-Time Error",
+    ReportError(rt, kind::RunTime,
                 "Array element index out of range.  \r\nArray: '" + array.Name + "'\r\nIndex: '" +
                     IntText(index) + "'\r\nRange max: " + IntText(upperBound),
                 rt.ScanPosition);

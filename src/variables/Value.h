@@ -1,6 +1,5 @@
 // Every script value is a text of bytes; numbers travel as their text. These are the conversions
-// between the two that every subsystem shares, and the small text helpers that keep the code close
-// to its 1-based positions.
+// between the two that every subsystem shares; the text helpers are in variables/Text.h.
 #pragma once
 
 #include <cstdint>
@@ -32,31 +31,5 @@ int16_t narrow16(int64_t value);
 int32_t narrow32(int64_t value);
 
 std::string IntText(int64_t value);
-
-// The code (0..255) of the character at 1-based position pos, or -1 outside the text.
-inline int codeAt(const std::string& text, int64_t pos) {
-    if (pos < 1 || pos > static_cast<int64_t>(text.size())) return -1;
-    return static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]);
-}
-// Up to len characters from 1-based position pos (empty outside the text).
-std::string midText(const std::string& text, int64_t pos, int64_t len);
-// Everything from 1-based position pos on.
-std::string midText(const std::string& text, int64_t pos);
-// Position (1-based) of the first occurrence of what at or after start, exact; 0 when none.
-int32_t findText(const std::string& text, const std::string& what, int64_t start = 1);
-
-// Letter case in the 8-bit code page: ASCII letters and the Windows-1252 accented letters.
-char lowerChar(char c);
-char upperChar(char c);
-std::string lowerText(std::string_view text);
-std::string upperText(std::string_view text);
-bool equalsNoCase(std::string_view a, std::string_view b);
-// Whether the characters at 1-based position pos, lower-cased, equal the lower-case keyword.
-bool matchesAt(const std::string& text, int64_t pos, std::string_view keyword);
-// The same, comparing exactly.
-bool matchesExactAt(const std::string& text, int64_t pos, std::string_view keyword);
-
-// Blanks that are trimmed are space characters only; tabs and line breaks stay.
-std::string trimBlanks(std::string_view text);
 
 }  // namespace zoq

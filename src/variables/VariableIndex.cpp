@@ -1,5 +1,6 @@
 #include "variables/VariableIndex.h"
 
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {

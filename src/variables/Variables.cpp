@@ -2,10 +2,12 @@
 
 #include <time.h>
 
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "terminal/Frontend.h"
 #include "variables/Arrays.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -105,11 +107,11 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
     const bool isArray = name.find('[') != std::string::npos;
     if (isArray && !ParseArrayIndex(rt, name, bound)) return 0;
     if (!IsValidVariableName(name)) {
-        ReportError(rt, "Syntax Error", "Invalid variable name '" + name + "'", rt.ScanPosition);
+        ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
     if (FindVariable(rt, name, false) != -1) {
-        ReportError(rt, "Run-Time Error",
+        ReportError(rt, kind::RunTime,
                     "Cannot create variable '" + name + "'.  The variable already exists.",
                     rt.ScanPosition);
         return 0;
@@ -155,7 +157,7 @@ int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissin
     }
     if (rt.MissReason.empty()) rt.MissReason = "Variable not found in stack";
     if (reportIfMissing) {
-        ReportError(rt, "Run-Time Error", undefinedMessage(rt, name), rt.ScanPosition);
+        ReportError(rt, kind::RunTime, undefinedMessage(rt, name), rt.ScanPosition);
     }
     return -1;
 }
@@ -177,7 +179,7 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
     if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction)) {
         return rt.CallStack[static_cast<size_t>(rt.CallDepth)];
     }
-    ReportError(rt, "Syntax Error", undefinedMessage(rt, name), rt.ScanPosition);
+    ReportError(rt, kind::Syntax, undefinedMessage(rt, name), rt.ScanPosition);
     return VariableRecord();
 }
 
@@ -188,7 +190,7 @@ std::string GetVariableValue(Runtime& rt, const std::string& name) {
 void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& value) {
     std::string name = trimBlanks(nameIn);
     if (IsNumericText(name)) {
-        ReportError(rt, "Run-Time Error", "Cannot modify variable '" + name + "'", rt.ScanPosition);
+        ReportError(rt, kind::RunTime, "Cannot modify variable '" + name + "'", rt.ScanPosition);
         return;
     }
     if (name.empty()) return;
@@ -201,11 +203,11 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
             rt.CallStack[static_cast<size_t>(rt.CallDepth)].Value = value;
             return;
         }
-        ReportError(rt, "Run-Time Error", undefinedMessage(rt, name), rt.ScanPosition);
+        ReportError(rt, kind::RunTime, undefinedMessage(rt, name), rt.ScanPosition);
         return;
     }
     if (isSystemName(name)) {
-        ReportError(rt, "Run-Time Error",
+        ReportError(rt, kind::RunTime,
                     "Cannot modify variable '" + name + "'.  The variable is a system variable.",
                     rt.ScanPosition);
         return;
@@ -217,7 +219,7 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
         return;
     }
     if (v.IsArray) {
-        ReportError(rt, "Run-Time Error",
+        ReportError(rt, kind::RunTime,
                     std::string("Variable type mismatch: ") + kCrLf + v.Name + ": dvar <-> darray",
                     rt.ScanPosition);
         return;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Fault.h"
+#include "variables/Text.h"
 
 namespace zoq {
 namespace {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Fault.h"
+#include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 
 namespace zoq {
@@ -13,7 +14,7 @@ void guardEvent(Runtime& rt, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const Fault& fault) {
-        ReportError(rt, "Run-Time Error", fault.what(), rt.ScanPosition, true, false);
+        ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition, true, false);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      failure.what());

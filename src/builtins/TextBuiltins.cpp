@@ -1,0 +1,9 @@
+#include "builtins/Builtins.h"
+
+namespace zoq {
+
+std::span<const BuiltinFunction> TextBuiltins() {
+    return {};
+}
+
+}  // namespace zoq

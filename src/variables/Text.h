@@ -1,0 +1,38 @@
+// The small text helpers every subsystem shares: 1-based slices and searches, letter case in the
+// 8-bit code page, keyword matching at a position, and trimming. They keep the code close to the
+// 1-based positions the interpreter speaks in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zoq {
+
+// The code (0..255) of the character at 1-based position pos, or -1 outside the text.
+inline int codeAt(const std::string& text, int64_t pos) {
+    if (pos < 1 || pos > static_cast<int64_t>(text.size())) return -1;
+    return static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]);
+}
+// Up to len characters from 1-based position pos (empty outside the text).
+std::string midText(const std::string& text, int64_t pos, int64_t len);
+// Everything from 1-based position pos on.
+std::string midText(const std::string& text, int64_t pos);
+// Position (1-based) of the first occurrence of what at or after start, exact; 0 when none.
+int32_t findText(const std::string& text, const std::string& what, int64_t start = 1);
+
+// Letter case in the 8-bit code page: ASCII letters and the Windows-1252 accented letters.
+char lowerChar(char c);
+char upperChar(char c);
+std::string lowerText(std::string_view text);
+std::string upperText(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+// Whether the characters at 1-based position pos, lower-cased, equal the lower-case keyword.
+bool matchesAt(const std::string& text, int64_t pos, std::string_view keyword);
+// The same, comparing exactly.
+bool matchesExactAt(const std::string& text, int64_t pos, std::string_view keyword);
+
+// Blanks that are trimmed are space characters only; tabs and line breaks stay.
+std::string trimBlanks(std::string_view text);
+
+}  // namespace zoq
