@@ -1,7 +1,6 @@
 // The array built-ins: searches and a random pick in an array, the tests on a variable named by
 // the argument, and the functions that make arrays (split, dsplit, array). Elements compare as
 // texts without regard to the case of ASCII letters; 1 and 1.0 differ.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,10 @@ void find_element(Runtime& rt, const List& a, VariableRecord& r) {
     args::integerText(r, indexOf(a[0], args::text(a, 1)));
 }
 
-// A random index, drawn in single precision; a draw that rounds up to 1 still gives the last
-// index, never one beyond it.
+// A random index, not an element; the generator is not reseeded.
 void rnd_element(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "rndelement")) return;
-    const int16_t upper = a[0].UpperBound;
-    const float draw = static_cast<float>(NextRandom(rt)) * static_cast<float>(upper + 1);
-    args::integerText(r, std::min<int64_t>(static_cast<int64_t>(std::floor(draw)), upper));
+    args::integerText(r, RandomIndex(NextRandom(rt), a[0].UpperBound));
 }
 
 void isarray(Runtime& rt, const List& a, VariableRecord& r) {

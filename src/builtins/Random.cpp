@@ -1,6 +1,8 @@
 #include "builtins/Random.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 namespace zoq {
@@ -30,6 +32,11 @@ void ReseedFromClock(Runtime& rt) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     rt.randomState ^=
         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+int16_t RandomIndex(double r, int16_t upperBound) {
+    const float scaled = static_cast<float>(r) * static_cast<float>(upperBound + 1);
+    return static_cast<int16_t>(std::min<float>(std::floor(scaled), upperBound));
 }
 
 }  // namespace zoq

@@ -4,6 +4,8 @@
 // number; `rnd_element` draws without reseeding.
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime.h"
 
 namespace zoq {
@@ -12,5 +14,8 @@ namespace zoq {
 double NextRandom(Runtime& rt);
 // Mixes the nanosecond clock into the state.
 void ReseedFromClock(Runtime& rt);
+// An index from 0 to upperBound for a draw r: floor(r * (upperBound + 1)) computed in single
+// precision. A draw that rounds up to 1 there gives upperBound, never one beyond it.
+int16_t RandomIndex(double r, int16_t upperBound);
 
 }  // namespace zoq
