@@ -59,6 +59,12 @@ inline int32_t start(const List& a, size_t i) {
     if (n < 1) raiseInvalidArgument();
     return n;
 }
+// A limit of pieces: a count, or -1 for none.
+inline int32_t limit(const List& a, size_t i) {
+    const int32_t n = integer(a, i);
+    if (n < -1) raiseInvalidArgument();
+    return n;
+}
 // A character code of the 8-bit code page: 0 to 255.
 inline char code(const List& a, size_t i) {
     const int32_t n = integer(a, i);
@@ -69,6 +75,9 @@ inline char code(const List& a, size_t i) {
 inline void checkLength(int64_t length) {
     if (length > kMaxTextLength) raiseOutOfStringSpace();
 }
+
+// Arrays hold at most this many elements: their upper bound is a 16-bit number.
+inline constexpr size_t kMaxElements = 32768;
 
 // Arrays. An element reference keeps its array's flag and elements, so it counts too.
 inline bool isNonEmptyArray(const VariableRecord& record) {

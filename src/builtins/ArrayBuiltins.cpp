@@ -77,32 +77,27 @@ void join(Runtime& rt, const List& a, VariableRecord& r) {
     }
 }
 
-// At most limit pieces, the last holding the rest unsplit; -1 is no limit.
+// At most limit pieces, the last holding the rest unsplit; -1 is no limit. More pieces than an
+// array holds stop the split at once, before they take the memory.
 std::vector<std::string> splitText(const std::string& text, const std::string& separator,
-                                   int64_t limit) {
+                                   int32_t limit) {
     std::vector<std::string> pieces;
     if (text.empty() || limit == 0) return pieces;
     size_t from = 0;
-    if (!separator.empty()) {
-        for (size_t at = text.find(separator);
-             at != std::string::npos &&
-             (limit < 0 || static_cast<int64_t>(pieces.size()) < limit - 1);
-             at = text.find(separator, from)) {
-            pieces.push_back(text.substr(from, at - from));
-            from = at + separator.size();
-        }
+    size_t at = separator.empty() ? std::string::npos : text.find(separator);
+    while (at != std::string::npos &&
+           (limit < 0 || static_cast<int64_t>(pieces.size()) + 1 < limit)) {
+        if (pieces.size() + 2 > args::kMaxElements) raiseOverflow();  // this piece and the last
+        pieces.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+        at = text.find(separator, from);
     }
     pieces.push_back(text.substr(from));
     return pieces;
 }
 
-// split(text, separator[, limit]); a limit below -1 is a fault.
 void split(Runtime&, const List& a, VariableRecord& r) {
-    int64_t limit = -1;
-    if (a.size() == 3) {
-        limit = args::integer(a, 2);
-        if (limit < -1) raiseInvalidArgument();
-    }
+    const int32_t limit = a.size() == 3 ? args::limit(a, 2) : -1;
     args::arrayResult(r, splitText(args::text(a, 0), args::text(a, 1), limit));
 }
 

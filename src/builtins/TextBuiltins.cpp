@@ -26,10 +26,11 @@ void trim(Runtime&, const List& a, VariableRecord& r) {
     r.Value = trimBlanks(args::text(a, 0));
 }
 
+constexpr std::string_view kOperatorCharacters = "+-*/\\&><=^%";
+
 void isop(Runtime&, const List& a, VariableRecord& r) {
     const std::string& t = args::text(a, 0);
-    args::truth(
-        r, t.size() == 1 && std::string_view("+-*/\\&><=^%").find(t[0]) != std::string_view::npos);
+    args::truth(r, t.size() == 1 && kOperatorCharacters.find(t[0]) != std::string_view::npos);
 }
 
 size_t countOccurrences(const std::string& text, const std::string& what) {

@@ -230,6 +230,7 @@ TEST_F(ArrayBuiltins, ReportAWholeArrayAsAnElement) {
 TEST_F(ArrayBuiltins, RefuseMoreElementsThanABoundHolds) {
     t.let("many", std::string(40000, ','));
     expectReports(t, {rpnFault("split(many, comma)", kOverflow)});
+    EXPECT_EQ(madeArray("split(many, comma, 3)"), "||" + std::string(39998, ','));
     t.let("fits", std::string(32767, ','));
     EXPECT_EQ(madeArray("split(fits, comma)").size(), 32767u);
     EXPECT_EQ(upperBound(), 32767);
