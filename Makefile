@@ -1,5 +1,6 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 SCRIPT ?= examples/hello.zoq
 JOBS ?= $(shell nproc)
 
@@ -11,7 +12,7 @@ SANITIZER_ENV = \
 	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 
-.PHONY: setup build run test sanitize clean
+.PHONY: setup build run test sanitize fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -45,5 +46,12 @@ sanitize: setup
 			echo "sanitizer reports in $(SANITIZER_REPORTS)"; exit 1; fi; \
 		exit $$status
 
+# The libFuzzer targets (clang), with their seed corpus; fuzz/run.sh runs them.
+fuzz:
+	@bash scripts/setup fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOQ_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash fuzz/seeds.sh $(FUZZ_BUILD)/seeds
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -103,6 +103,11 @@ struct Runtime {
     ErrorDialog* errorDialog = nullptr;
     SettingsStore* settings = nullptr;
 
+    // A harness that runs untrusted scripts (the fuzz targets) bounds a run's work here: called
+    // before each statement when set, it ends the run by throwing a type of its own. Never set
+    // by the host.
+    std::function<void()> beforeStatement;
+
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;
     std::string textDumpPath;                         // ZOQ_TEXT_DUMP

@@ -169,6 +169,7 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
             continue;
         }
         rt.ScanPosition = run.Position;
+        if (rt.beforeStatement) rt.beforeStatement();
         switch (dispatch(rt, run)) {
             case Ending::Advance:
                 run.Position += 1;

@@ -107,7 +107,10 @@ std::string Scramble(const std::string& text) {
 }
 
 std::string LoadProgramImage(Runtime& rt, const std::string& path) {
-    const std::string image = readWholeImage(path);
+    return ScriptFromImage(rt, readWholeImage(path));
+}
+
+std::string ScriptFromImage(Runtime& rt, const std::string& image) {
     // The tags are looked for only in what follows the host's own executable image.
     const size_t start = ExecutableImageEnd(image);
     const size_t scriptTag = image.find(ScriptTag(), start);

@@ -146,5 +146,44 @@ TEST(Robustness, RandomScriptsEndInAReportOrANormalEnd) {
     }
 }
 
+// The hook a harness bounds a run with: called once before each statement, and a throw from it
+// ends even an endless loop.
+TEST(Robustness, TheStatementHookSeesEveryStatementAndCanEndTheRun) {
+    struct Spent {};
+    const struct {
+        std::string script;
+        int budget;
+        int statements;  // the hook's calls
+        bool spent;
+    } cases[] = {
+        {"screenput 1;\r\nscreenput 2;\r\nscreenput 3;", 100, 3, false},
+        {"do while 1;\r\nscreenput 1;\r\nloop\r\n", 50, 51, true},
+        {"function f(){f();}\r\nfunction main(){f();}", 200, 201, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        int calls = 0;
+        bool spent = false;
+        runOnLargeStack([&] {
+            CoreFixture f;
+            f.rt.Running = false;
+            f.rt.FullScript = c.script;
+            f.rt.beforeStatement = [&] {
+                if (++calls > c.budget) throw Spent{};
+            };
+            try {
+                RunStartup(f.rt, StartupOptions());
+            } catch (const Spent&) {
+                spent = true;
+            } catch (const DialogShown& shown) {
+                ADD_FAILURE() << shown.content.kind << ": " << shown.content.message;
+            }
+            return 0;
+        });
+        EXPECT_EQ(calls, c.statements);
+        EXPECT_EQ(spent, c.spent);
+    }
+}
+
 }  // namespace
 }  // namespace zoq

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of BUILD (default build-fuzz).
+#   fuzz/run.sh replay            every seed and every saved input once, through every target
+#   fuzz/run.sh fuzz SECONDS      every target for SECONDS at once, then a line of figures each
+# Inputs that reach new code are kept in BUILD/corpus/TARGET; a crash, a sanitizer report, a
+# hang or an input past the memory limit is written to BUILD/findings/ and fails the run.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build-fuzz}
+targets=(image expression script functions)
+mode=${1:-replay}
+mkdir -p "$build/findings"
+[ -d "$build/seeds" ] || bash "$root/fuzz/seeds.sh" "$build/seeds" >/dev/null
+options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384
+         -artifact_prefix="$build/findings/" -print_final_stats=1)
+status=0
+case "$mode" in
+replay)
+    for t in "${targets[@]}"; do
+        mkdir -p "$build/corpus/$t"
+        mapfile -t inputs < <(find "$build/seeds/$t" "$build/corpus/$t" -type f)
+        if ! "$build/fuzz/${t}_fuzz" "${options[@]}" "${inputs[@]}" >"$build/replay-$t.log" 2>&1; then
+            echo "replay $t: FAILED (see $build/replay-$t.log)"
+            status=1
+        else
+            echo "replay $t: ${#inputs[@]} inputs"
+        fi
+    done
+    ;;
+fuzz)
+    seconds=${2:-60}
+    for t in "${targets[@]}"; do
+        mkdir -p "$build/corpus/$t"
+        "$build/fuzz/${t}_fuzz" "${options[@]}" -dict="$root/fuzz/zoq.dict" \
+            -max_total_time="$seconds" "$build/corpus/$t" "$build/seeds/$t" \
+            >"$build/fuzz-$t.log" 2>&1 &
+    done
+    wait
+    for t in "${targets[@]}"; do
+        log="$build/fuzz-$t.log"
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+        ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+        corpus=$(find "$build/corpus/$t" -type f | wc -l)
+        finding=$(grep -m1 -E '^==[0-9]+==(ERROR|WARNING): (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^SUMMARY' "$log")
+        echo "fuzz $t: ${runs:-0} runs, cov ${cov:-0}, ft ${ft:-0}, corpus $corpus, findings: ${finding:-none}"
+        [ -z "$finding" ] || status=1
+    done
+    ;;
+*)
+    echo "usage: fuzz/run.sh replay | fuzz SECONDS" >&2
+    exit 2
+    ;;
+esac
+if [ -n "$(ls -A "$build/findings")" ]; then
+    echo "findings in $build/findings:"
+    ls "$build/findings"
+    status=1
+fi
+exit $status
