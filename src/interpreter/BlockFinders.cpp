@@ -4,6 +4,7 @@
 #include "interpreter/BlockFinders.h"
 
 #include <string_view>
+#include <vector>
 
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
@@ -107,37 +108,135 @@ int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
     return fail(rt, "Expected 'endswitch;'");
 }
 
-int32_t FindLoopEnd(Runtime& rt, int32_t startPos) {
-    int32_t depth = 0;
+namespace {
+
+constexpr int32_t kDoLength = 9;   // "do until " and "do while "
+constexpr int32_t kNotFound = -1;  // a do at the text's start is found at 0
+
+// The forward scan of FindLoopEnd. A nested do whose own search is known is stepped over whole;
+// every nested do passed is matched on the way and remembered for its own search, which starts
+// just after its keyword. Stepping over a matched "loop" skips only its other three letters,
+// where nothing can match.
+int32_t scanLoopEnd(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    std::vector<int32_t> open;  // starts of the nested searches not yet matched, innermost last
     for (int32_t i = startPos; i <= textLength(rt); ++i) {
         if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4)) {
-            if (depth == 0) return i + 4;
-            --depth;
+            if (open.empty()) return i + 4;
+            if (memo) memo->ends[open.back()] = i + 4;
+            open.pop_back();
         } else if (loopStartsAt(rt, i)) {
-            ++depth;
-            i += 8;
+            const int32_t nestedStart = i + kDoLength;
+            if (memo) {
+                const auto known = memo->ends.find(nestedStart);
+                if (known != memo->ends.end()) {
+                    if (known->second == kNotFound) break;
+                    i = known->second - 1;
+                    continue;
+                }
+            }
+            open.push_back(nestedStart);
+            i += kDoLength - 1;
         } else {
             i = skipQuote(rt, i);
         }
     }
-    return fail(rt, "Expected 'loop'");
+    if (memo) {
+        for (const int32_t nestedStart : open)
+            memo->ends[nestedStart] = kNotFound;
+    }
+    return kNotFound;
 }
 
-// Scanning backward, a double quote toggles whether the scan is inside quoted text.
-int32_t FindLoopStart(Runtime& rt, int32_t startPos) {
-    int32_t depth = 0;
+// The backward scan of FindLoopStart, remembering in the same way the nested loops it passes
+// (their own search starts just before their "loop", outside quotes, as this scan is there).
+int32_t scanLoopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    std::vector<int32_t> open;
     bool inQuote = false;
     for (int32_t i = startPos; i >= 1; --i) {
         if (loopStartsAt(rt, i) && !inQuote) {
-            if (depth == 0) return i - 1;
-            --depth;
+            if (open.empty()) return i - 1;
+            if (memo) memo->starts[open.back()] = i - 1;
+            open.pop_back();
         } else if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4) && !inQuote) {
-            ++depth;
+            const int32_t nestedStart = i - 1;
+            if (memo) {
+                const auto known = memo->starts.find(nestedStart);
+                if (known != memo->starts.end()) {
+                    if (known->second == kNotFound) break;
+                    i = known->second + 1;  // the next position examined is the one before that do
+                    continue;
+                }
+            }
+            open.push_back(nestedStart);
         } else if (codeAt(rt.CurrentText, i) == kQuote) {
             inQuote = !inQuote;
         }
     }
-    return fail(rt, "Expected 'do' before 'loop' or 'continue'");
+    if (memo) {
+        for (const int32_t nestedStart : open)
+            memo->starts[nestedStart] = kNotFound;
+    }
+    return kNotFound;
+}
+
+template <typename Scan>
+int32_t remembered(std::unordered_map<int32_t, int32_t>* known, int32_t startPos, Scan scan) {
+    if (known) {
+        const auto found = known->find(startPos);
+        if (found != known->end()) return found->second;
+    }
+    const int32_t result = scan();
+    if (known) (*known)[startPos] = result;
+    return result;
+}
+
+// The scan of FindOutsideQuotes for "loop". Every start before the first double quote it meets
+// (or up to what it found) has the same outcome: the memo keeps that span. -1: an end-quote is
+// missing, which only the original scan reports.
+LoopMemo::Span scanLoopWord(const std::string& text, int32_t startPos) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    int64_t firstQuote = 0;
+    for (int64_t p = startPos; p <= length; ++p) {
+        if (matchesAt(text, p, "loop")) {
+            return {static_cast<int32_t>(firstQuote ? firstQuote : p + 1), static_cast<int32_t>(p)};
+        }
+        if (codeAt(text, p) == kQuote) {
+            if (!firstQuote) firstQuote = p;
+            const int32_t closing = findText(text, "\"", p + 1);
+            if (closing == 0) return {static_cast<int32_t>(firstQuote), -1};
+            p = closing;
+        }
+    }
+    return {static_cast<int32_t>(firstQuote ? firstQuote : length + 1), 0};
+}
+
+}  // namespace
+
+bool LoopWordFollows(Runtime& rt, int32_t startPos, LoopMemo& memo) {
+    auto known = memo.loopWords.upper_bound(startPos);
+    int32_t found;
+    if (known != memo.loopWords.begin() && startPos < std::prev(known)->second.end) {
+        found = std::prev(known)->second.found;
+    } else {
+        const LoopMemo::Span span = scanLoopWord(rt.CurrentText, startPos);
+        memo.loopWords[startPos] = span;
+        found = span.found;
+    }
+    if (found < 0) return ContainsOutsideQuotes(rt, startPos, rt.CurrentText, "loop");
+    return found != 0;
+}
+
+int32_t FindLoopEnd(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    const int32_t end = remembered(memo ? &memo->ends : nullptr, startPos,
+                                   [&] { return scanLoopEnd(rt, startPos, memo); });
+    return end != kNotFound ? end : fail(rt, "Expected 'loop'");
+}
+
+// Scanning backward, a double quote toggles whether the scan is inside quoted text.
+int32_t FindLoopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    const int32_t start = remembered(memo ? &memo->starts : nullptr, startPos,
+                                     [&] { return scanLoopStart(rt, startPos, memo); });
+    return start != kNotFound ? start : fail(rt, "Expected 'do' before 'loop' or 'continue'");
 }
 
 // An "endif" is recognised when the scan reaches its "i"; a nested if is skipped whole by a

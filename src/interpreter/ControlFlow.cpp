@@ -28,7 +28,7 @@ Ending leaveBody(Runtime& rt, BodyRun& run) {
 Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
     std::string condition = ReadArgument(rt, pos, ";", false);
-    if (!ContainsOutsideQuotes(rt, pos, rt.CurrentText, "loop")) {
+    if (!LoopWordFollows(rt, pos, loopMemoOf(run))) {
         ReportError(rt, kind::Syntax, "Expected 'loop'.", pos);
         return Ending::Stop;
     }
@@ -36,7 +36,7 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
         run.LoopEntered = true;
         run.Position = pos;
     } else {
-        run.Position = FindLoopEnd(rt, pos);
+        run.Position = FindLoopEnd(rt, pos, &loopMemoOf(run));
     }
     return Ending::Advance;
 }
@@ -72,17 +72,18 @@ Ending DoWhileStatement(Runtime& rt, BodyRun& run) {
 // Once a do of this run has admitted its body, every loop jumps back to the nearest do before it,
 // which reads and tests its condition again.
 Ending LoopStatement(Runtime& rt, BodyRun& run) {
-    run.Position = run.LoopEntered ? FindLoopStart(rt, run.Position - 1) : run.Position + 4;
+    run.Position =
+        run.LoopEntered ? FindLoopStart(rt, run.Position - 1, &loopMemoOf(run)) : run.Position + 4;
     return Ending::Advance;
 }
 
 Ending ExitDoStatement(Runtime& rt, BodyRun& run) {
-    run.Position = FindLoopEnd(rt, run.Position + 8);
+    run.Position = FindLoopEnd(rt, run.Position + 8, &loopMemoOf(run));
     return Ending::Advance;
 }
 
 Ending ContinueStatement(Runtime& rt, BodyRun& run) {
-    run.Position = FindLoopStart(rt, run.Position);
+    run.Position = FindLoopStart(rt, run.Position, &loopMemoOf(run));
     return Ending::Advance;
 }
 

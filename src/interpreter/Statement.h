@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Runtime.h"
+#include "interpreter/LoopMemo.h"
 
 namespace zoq {
 
@@ -17,7 +19,13 @@ struct BodyRun {
     int32_t Length = 0;
     bool LoopEntered = false;
     bool IsMain = false;
+    std::unique_ptr<LoopMemo> loops;  // made by the first loop statement that needs it
 };
+
+inline LoopMemo& loopMemoOf(BodyRun& run) {
+    if (!run.loops) run.loops = std::make_unique<LoopMemo>();
+    return *run.loops;
+}
 
 using StatementHandler = Ending (*)(Runtime& rt, BodyRun& run);
 
