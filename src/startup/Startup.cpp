@@ -62,13 +62,15 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     const int16_t remembered = rt.VariableCount;
     LinkFunctions(rt, rt.FullScript);
     if (isDeveloperCommandLine(rt) || options.forceDevMode) rt.DevMode = true;
-    std::string body;
+    // Plain code runs the script itself: no copy of it beyond the one being interpreted.
+    std::string mainBody;
+    const std::string* body = &rt.FullScript;
     if (rt.FunctionCount > 0) {
-        body = GetFunctionBody(rt, "main");
+        mainBody = GetFunctionBody(rt, "main");
+        body = &mainBody;
         rt.CurrentFunction = "main";
         rt.HasFunctions = true;
     } else {
-        body = rt.FullScript;
         TruncateVariables(rt, remembered);
     }
     if (!rt.ConsoleMode && rt.frontend) rt.frontend->showWindow();
@@ -76,7 +78,7 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     rt.randomState =
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     rt.Running = true;
-    LinkCode(rt, body, true);
+    LinkCode(rt, *body, true);
 }
 
 void reportFatal(Runtime& rt, const Fault& fault) {

@@ -15,8 +15,14 @@ std::string StdioConsole::ReadFromCon() {
     std::fflush(stdout);
     std::string line;
     int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
+    // One lock for the whole line, and growth by a quarter: a line of a hundred megabytes reads
+    // in a fraction of a second and holds little more than its own size.
+    flockfile(stdin);
+    while ((c = getc_unlocked(stdin)) != EOF && c != '\n') {
+        if (line.size() == line.capacity()) line.reserve(line.size() + line.size() / 4 + 256);
         line.push_back(static_cast<char>(c));
+    }
+    funlockfile(stdin);
     const bool ended = c == EOF && line.empty();
     emptyEnds_ = ended ? emptyEnds_ + 1 : 0;
     if (emptyEnds_ > 1 && endOfInput_) endOfInput_();

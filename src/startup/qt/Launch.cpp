@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/MemoryLimit.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
 #include "startup/LargeStack.h"
@@ -17,6 +18,9 @@ namespace {
 void readEnvironment(Runtime& rt) {
     if (const char* delay = std::getenv("ZOQ_TYPE_DELAY")) rt.typeDelay = NumericValue(delay);
     if (const char* dump = std::getenv("ZOQ_TEXT_DUMP")) rt.textDumpPath = dump;
+    const char* memory = std::getenv("ZOQ_MAX_MEMORY");
+    const std::optional<size_t> limit = memory ? ParseMemorySize(memory) : std::nullopt;
+    SetMemoryLimit(limit ? *limit : DefaultMemoryLimit());
 }
 
 std::string absolutePath(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/MemoryLimit.h"
 #include "startup/Image.h"
 #include "startup/ScriptFile.h"
 #include "startup/qt/Launch.h"
@@ -15,7 +16,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: zoq run [--window|--headless|--console] [--debug] [--raw] SCRIPT [ARG...]\n"
+    "usage: zoq run [--window|--headless|--console] [--debug] [--raw] [--max-memory SIZE]\n"
+    "               SCRIPT [ARG...]\n"
     "       zoq build SCRIPT -o APP [--type zoq|dos|reg] [--scrambled] [--raw]\n"
     "       zoq check [--raw] SCRIPT\n"
     "       zoq --help | --version\n";
@@ -52,6 +54,13 @@ int runCommand(char* programName, const std::vector<std::string>& args) {
             request.options.forceDevMode = true;
         } else if (option == "--raw") {
             raw = true;
+        } else if (option == "--max-memory" || option.rfind("--max-memory=", 0) == 0) {
+            // Handed to the run as its environment, where applications read it too.
+            const bool joined = option.size() > 12;
+            if (!joined && ++i == args.size()) return usageError("--max-memory needs a size");
+            const std::string size = joined ? option.substr(13) : args[i];
+            if (!zoq::ParseMemorySize(size)) return usageError("bad memory size " + size);
+            setenv("ZOQ_MAX_MEMORY", size.c_str(), 1);
         } else {
             return usageError("unknown option " + option);
         }

@@ -108,16 +108,20 @@ void HeadlessFrontend::onReadable() {
     serve();
 }
 
+// Reads straight into the pending bytes, in large pieces: a line of a hundred megabytes takes a
+// few thousand reads.
 HeadlessFrontend::Read HeadlessFrontend::readMore() {
-    char chunk[4096];
+    constexpr size_t kPiece = 1 << 16;
+    const size_t had = pending_.size();
+    // Grown by a quarter at a time, so that a long line holds little more than its own size.
+    if (pending_.capacity() < had + kPiece) pending_.reserve(had + std::max(kPiece, had / 4));
+    pending_.resize(had + kPiece);
     ssize_t got;
     do {
-        got = ::read(kStdin, chunk, sizeof chunk);
+        got = ::read(kStdin, pending_.data() + had, kPiece);
     } while (got < 0 && errno == EINTR);
-    if (got > 0) {
-        pending_.append(chunk, static_cast<size_t>(got));
-        return Read::Data;
-    }
+    pending_.resize(had + static_cast<size_t>(got > 0 ? got : 0));
+    if (got > 0) return Read::Data;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && pollable_) return Read::Again;
     return Read::End;
 }
@@ -128,15 +132,25 @@ bool HeadlessFrontend::deliver() {
 }
 
 // A line feed ends a line and a carriage return before it is dropped; at the end of stdin the
-// rest is a line of its own.
+// rest is a line of its own. The search for the line feed goes on where the last one stopped,
+// so a long line costs one pass however many reads it takes, and a line that is all the
+// pending bytes is moved out, not copied.
 bool HeadlessFrontend::takeLine(std::string& line) {
-    size_t end = pending_.find('\n');
+    size_t end = pending_.find('\n', searched_);
     if (end == std::string::npos) {
+        searched_ = pending_.size();
         if (!atEnd_ || pending_.empty()) return false;
         end = pending_.size();
     }
-    line = pending_.substr(0, end);
-    pending_.erase(0, std::min(end + 1, pending_.size()));
+    searched_ = 0;
+    if (end + 1 >= pending_.size()) {
+        pending_.resize(end);
+        line = std::move(pending_);
+        pending_ = std::string();
+    } else {
+        line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -146,7 +160,11 @@ bool HeadlessFrontend::deliverLine() {
     std::string line;
     while (takeLine(line)) {
         if (line.empty()) continue;
-        finishInput(line, rt_.PasswordMode ? std::string(line.size(), '*') : line);
+        if (rt_.PasswordMode) {
+            finishInput(line, std::string(line.size(), '*'));
+        } else {
+            finishInput(line, line);
+        }
         return true;
     }
     return false;
@@ -157,10 +175,12 @@ bool HeadlessFrontend::deliverKey() {
     size_t at = pending_.find_first_not_of(std::string("\r\n") + kBackspace);
     if (at == std::string::npos) {
         pending_.clear();
+        searched_ = 0;
         return false;
     }
     std::string key = pending_.substr(at, 1);
     pending_.erase(0, at + 1);
+    searched_ = 0;
     finishInput(key, std::string());
     return true;
 }
@@ -173,14 +193,19 @@ bool HeadlessFrontend::deliverAnyKey() {
     return true;
 }
 
-// What the line editor does when the line is complete: the buffer holds it, the text shows it
-// and the text box is locked again, which ends the waiting statement.
-void HeadlessFrontend::finishInput(const std::string& typed, const std::string& shown) {
-    rt_.InputBuffer += typed;
-    rt_.InputLength = static_cast<int16_t>(std::min<size_t>(rt_.InputBuffer.size(), 32767));
+// What the line editor does when the line is complete: the text shows it, the buffer takes it
+// (typed is moved when the buffer is empty) and the text box is locked again, which ends the
+// waiting statement.
+void HeadlessFrontend::finishInput(std::string& typed, const std::string& shown) {
     silent_ = !echoInput_;
     append(shown);
     silent_ = false;
+    if (rt_.InputBuffer.empty()) {
+        rt_.InputBuffer = std::move(typed);
+    } else {
+        rt_.InputBuffer += typed;
+    }
+    rt_.InputLength = static_cast<int16_t>(std::min<size_t>(rt_.InputBuffer.size(), 32767));
     setLocked(true);
 }
 

@@ -39,7 +39,7 @@ class HeadlessFrontend : public Frontend {
     bool deliverKey();
     bool deliverAnyKey();
     bool takeLine(std::string& line);
-    void finishInput(const std::string& typed, const std::string& shown);
+    void finishInput(std::string& typed, const std::string& shown);
     void endOfInput();
     Read readMore();
 
@@ -47,6 +47,7 @@ class HeadlessFrontend : public Frontend {
     QObject context_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::string pending_;  // bytes read from stdin and not yet taken
+    size_t searched_ = 0;  // how much of pending_ is known to hold no line feed
     Want want_ = Want::Nothing;
     bool atEnd_ = false;
     bool pollable_ = false;        // a pipe, socket or terminal: read when the notifier says so

@@ -1,0 +1,33 @@
+// A bound on the memory a run may hold. Nothing else stops a script whose text or array grows
+// without end before the kernel's out-of-memory killer ends the whole host. The core replaces the
+// global allocation functions (MemoryLimit.cpp): every allocation is counted, and one that would
+// pass the limit, or that the system refuses (an address-space limit), throws OutOfMemory, a
+// Fault, which the statement or expression that grew reports through the normal error path as
+// "Out of memory". Without a limit nothing but the count changes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "Fault.h"
+
+namespace zoq {
+
+class OutOfMemory : public Fault {
+  public:
+    OutOfMemory() : Fault("Out of memory") {}
+};
+
+// The limit in bytes (0: none, the start) and the bytes the process holds in allocated blocks.
+void SetMemoryLimit(size_t bytes);
+size_t MemoryLimit();
+size_t MemoryInUse();
+
+// A size such as "512M", "2G", "65536" or "100K" (binary units, case ignored); none when the
+// text is no such size.
+std::optional<size_t> ParseMemorySize(const std::string& text);
+// The default limit: a quarter of the physical memory.
+size_t DefaultMemoryLimit();
+
+}  // namespace zoq
