@@ -2,6 +2,7 @@
 // incremental drawing relies on, and the mirror that keeps a view equal to the bytes through any
 // sequence of appends and replacements.
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QtTest>
 #include <random>
 #include <string>
@@ -15,6 +16,22 @@ namespace {
 
 std::string bytes(const QByteArray& raw) {
     return raw.toStdString();
+}
+
+// What the view shows for a decoded text: a line break after every kViewChunk characters of a
+// line, moved on by one where it would split a surrogate pair.
+QString chunked(const QString& decoded) {
+    QString view;
+    int run = 0;
+    for (const QChar c : decoded) {
+        if (c != u'\n' && run >= kViewChunk && !c.isLowSurrogate()) {
+            view += u'\n';
+            run = 0;
+        }
+        view += c;
+        run = c == u'\n' ? 0 : run + 1;
+    }
+    return view;
 }
 
 }  // namespace
@@ -113,6 +130,52 @@ class TerminalTextTest : public QObject {
                 mirror.replaced(text);
             }
             QCOMPARE(view.toPlainText(), decodeTerminalText(text));
+        }
+    }
+
+    // A line of two megabytes without a break shows at once, in blocks of a bounded length.
+    void longLinesShowInBoundedBlocks() {
+        QPlainTextEdit view;
+        TextMirror mirror(view);
+        std::string text(2 * 1024 * 1024, 'x');
+        text += "\r\nshort";
+        mirror.appended(text);
+        QCOMPARE(view.blockCount(), 2 * 1024 * 1024 / kViewChunk + 1);
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() - 1 <= kViewChunk);
+        QString joined = view.toPlainText();
+        joined.remove(u'\n');
+        QCOMPARE(joined.size(), static_cast<qsizetype>(text.size() - 2));
+        QCOMPARE(view.document()->lastBlock().text(), QString("short"));
+        QCOMPARE(mirror.viewPosition(static_cast<int32_t>(text.size())),
+                 view.document()->characterCount() - 1);
+    }
+
+    // Typing, cutting and replacing across the block limit, with pairs and sequences at its
+    // edge: the view always shows the bytes, broken where the limit says.
+    void longLinesFollowAnyChanges() {
+        QPlainTextEdit view;
+        TextMirror mirror(view);
+        const std::string alphabet = "abc\xF0\x9F\x98\x80\xE2\x82\xAC";
+        std::mt19937 random(20261222);
+        std::string text;
+        for (int step = 0; step < 400; ++step) {
+            const unsigned choice = random() % 10;
+            if (choice < 7) {
+                const size_t count = 1 + random() % 700;
+                for (size_t i = 0; i < count; ++i)
+                    text.push_back(alphabet[random() % alphabet.size()]);
+                if (random() % 20 == 0) text += "\r\n";
+                mirror.appended(text);
+            } else {
+                text.resize(text.empty() ? 0 : random() % (text.size() + 1));
+                mirror.replaced(text);
+            }
+            QCOMPARE(view.toPlainText(), chunked(decodeTerminalText(text)));
+            const int32_t offset = static_cast<int32_t>(random() % (text.size() + 1));
+            const std::string prefix = text.substr(0, settledLength(text.substr(0, offset)));
+            QCOMPARE(mirror.viewPosition(static_cast<int32_t>(prefix.size())),
+                     static_cast<int>(chunked(decodeTerminalText(prefix)).size()));
         }
     }
 

@@ -17,8 +17,26 @@ size_t commonPrefix(const std::string& a, const std::string& b) {
         a.begin());
 }
 
-int viewLength(std::string_view bytes) {
-    return static_cast<int>(decodeTerminalText(bytes).size());
+// The view text of the bytes, continuing a line that already holds `run` view characters.
+QString viewText(std::string_view bytes, int& run) {
+    const QString decoded = decodeTerminalText(bytes);
+    QString view;
+    view.reserve(decoded.size() + decoded.size() / kViewChunk + 1);
+    for (const QChar c : decoded) {
+        if (c == u'\n') {
+            run = 0;
+        } else if (run >= kViewChunk && !c.isLowSurrogate()) {
+            view += QChar(u'\n');
+            run = 0;
+        }
+        view += c;
+        if (c != u'\n') ++run;
+    }
+    return view;
+}
+
+int viewLength(std::string_view bytes, int& run) {
+    return static_cast<int>(viewText(bytes, run).size());
 }
 
 }  // namespace
@@ -29,30 +47,34 @@ void TextMirror::appended(const std::string& text) {
         return;
     }
     shown_.append(text, shown_.size());
-    redrawFrom(settledBytes_, settledChars_);
+    redrawFrom(settledBytes_, settledChars_, settledRun_);
 }
 
 void TextMirror::replaced(const std::string& text) {
     const size_t common = commonPrefix(shown_, text);
     shown_ = text;
     if (common >= settledBytes_) {
-        redrawFrom(settledBytes_, settledChars_);
+        redrawFrom(settledBytes_, settledChars_, settledRun_);
         return;
     }
     const std::string_view kept = std::string_view(text).substr(0, common);
     const size_t keptBytes = settledLength(kept);
-    redrawFrom(keptBytes, viewLength(kept.substr(0, keptBytes)));
+    int run = 0;
+    const int keptChars = viewLength(kept.substr(0, keptBytes), run);
+    redrawFrom(keptBytes, keptChars, run);
 }
 
-void TextMirror::redrawFrom(size_t keptBytes, int keptChars) {
+void TextMirror::redrawFrom(size_t keptBytes, int keptChars, int keptRun) {
     const std::string_view tail = std::string_view(shown_).substr(keptBytes);
     QTextCursor cursor(view_.document());
     cursor.setPosition(std::min(keptChars, view_.document()->characterCount() - 1));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.insertText(decodeTerminalText(tail));
+    int run = keptRun;
+    cursor.insertText(viewText(tail, run));
     const size_t tailSettled = settledLength(tail);
     settledBytes_ = keptBytes + tailSettled;
-    settledChars_ = keptChars + viewLength(tail.substr(0, tailSettled));
+    settledRun_ = keptRun;
+    settledChars_ = keptChars + viewLength(tail.substr(0, tailSettled), settledRun_);
 }
 
 // The caret usually goes to the end: counting from the settled prefix keeps that cheap.
@@ -60,9 +82,11 @@ int TextMirror::viewPosition(int32_t byteOffset) const {
     const size_t bytes = std::min(static_cast<size_t>(std::max(byteOffset, 0)), shown_.size());
     const std::string_view shown(shown_);
     if (bytes >= settledBytes_) {
-        return settledChars_ + viewLength(shown.substr(settledBytes_, bytes - settledBytes_));
+        int run = settledRun_;
+        return settledChars_ + viewLength(shown.substr(settledBytes_, bytes - settledBytes_), run);
     }
-    return viewLength(shown.substr(0, bytes));
+    int run = 0;
+    return viewLength(shown.substr(0, bytes), run);
 }
 
 }  // namespace zoq
