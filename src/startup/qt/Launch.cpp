@@ -7,6 +7,7 @@
 
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
+#include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
 #include "variables/Value.h"
 
@@ -37,7 +38,9 @@ int run(char* programName, const LaunchRequest& request) {
     static int qtArgc = 1;
     static char* qtArgv[] = {programName, nullptr};
     auto application = createApplication(qtArgc, qtArgv, frontend);
+    QtNetwork network;
     Runtime rt;
+    rt.sockets.setNetwork(&network);
     QtSettings settings;
     rt.settings = &settings;
     readEnvironment(rt);
