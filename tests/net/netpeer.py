@@ -1,9 +1,12 @@
 """Helpers for the socket tests: a free port on 127.0.0.1, the script under test started headless,
 and peers whose every wait has a deadline. Only 127.0.0.1 is ever used."""
 
+import atexit
 import os
+import shutil
 import socket
 import subprocess
+import tempfile
 import time
 
 HOST = "127.0.0.1"
@@ -83,15 +86,30 @@ def reset(s):
     s.close()
 
 
+def runtime_folder():
+    """A private runtime folder for the window's platform plugin, made once per test."""
+    global _runtime
+    if _runtime is None:
+        _runtime = tempfile.mkdtemp(prefix="zoq-net-")
+        os.chmod(_runtime, 0o700)
+        atexit.register(shutil.rmtree, _runtime, True)
+    return _runtime
+
+
+_runtime = None
+
+
 class Script:
     """The script under test, run by `zoq run --headless --raw` with no typing pause."""
 
     def __init__(self, zoq, path, args=(), opts=("--headless",), stdin=subprocess.DEVNULL,
                  env=None):
-        environment = dict(os.environ, ZOQ_TYPE_DELAY="0", QT_QPA_PLATFORM="offscreen")
+        environment = dict(os.environ, ZOQ_TYPE_DELAY="0", QT_QPA_PLATFORM="offscreen",
+                           XDG_RUNTIME_DIR=runtime_folder())
         environment.update(env or {})
+        self.command = [zoq, "run", "--raw", *opts, path, *[str(a) for a in args]]
         self.process = subprocess.Popen(
-            [zoq, "run", "--raw", *opts, path, *[str(a) for a in args]],
+            self.command,
             stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
             cwd=os.path.dirname(path))
         self.out = b""
