@@ -45,13 +45,14 @@ class EventDispatch : public SocketEvents {
   private:
     void deliver(int16_t index, const char* suffix, std::vector<Argument> arguments) {
         if (rt_.sockets.isShutDown()) return;
-        guardEvent(rt_, [&] { callHandler(rt_.sockets.name(index) + suffix, arguments); });
+        guardEvent(rt_,
+                   [&] { callHandler(rt_.sockets.name(index) + suffix, std::move(arguments)); });
         // After `main` no body is waiting: a stop request left by this event's report must not
         // swallow the next event's handler.
         if (rt_.mainEnded && rt_.CallDepth == 0) rt_.resetI = false;
     }
 
-    void callHandler(const std::string& handler, const std::vector<Argument>& arguments) {
+    void callHandler(const std::string& handler, std::vector<Argument> arguments) {
         if (!FunctionExists(rt_, handler)) return;
         const std::vector<std::string> params = SplitParameterList(GetFunctionParams(rt_, handler));
         if (params.size() != arguments.size()) {
@@ -70,7 +71,7 @@ class EventDispatch : public SocketEvents {
                 return;
             }
             list[k].Name = declared;
-            list[k].Value = arguments[k].value;
+            list[k].Value = std::move(arguments[k].value);
         }
         CallFunction(rt_, handler, list);
     }

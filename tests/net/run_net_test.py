@@ -37,7 +37,7 @@ def compare(script, base, port):
 
 
 def main():
-    zoq, base = sys.argv[1], os.path.abspath(sys.argv[2])
+    zoq, base = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     spec = importlib.util.spec_from_file_location("scenario", base + ".py")
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)

@@ -37,7 +37,7 @@ void QtTransport::requireClosed() const {
 void QtTransport::startConnection() {
     ++generation_;
     sticky_ = 0;
-    peerClosed_ = false;
+    ending_ = Ending::None;
     deliveryPosted_ = false;
     announced_ = 0;
 }
@@ -153,7 +153,7 @@ int16_t QtTransport::state() const {
     if (sticky_ != 0) return sticky_;
     if (server_) return sockstate::Listening;
     if (!socket_) return sockstate::Closed;
-    if (peerClosed_) return sockstate::Connected;
+    if (ending_ != Ending::None) return sockstate::Connected;
     switch (socket_->state()) {
         case QAbstractSocket::HostLookupState:
             return sockstate::ResolvingHost;
@@ -183,30 +183,42 @@ std::string QtTransport::remoteHostIp() const {
 
 std::string QtTransport::takeData() {
     if (!socket_ || announced_ <= 0) return std::string();
-    const QByteArray bytes = socket_->read(std::exchange(announced_, 0));
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::string bytes(static_cast<size_t>(std::exchange(announced_, 0)), '\0');
+    const qint64 got = socket_->read(bytes.data(), static_cast<qint64>(bytes.size()));
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
 }
 
 // The peer closing (or resetting) the connection is the close event, not an error: Qt reports
-// both as the remote host having closed. Other errors leave the instance in the error state.
+// both as the remote host having closed. Any other error leaves the instance in the error state.
+// Either way the bytes that arrived before are delivered first.
 void QtTransport::socketError(QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError) {
         peerClosed();
         return;
     }
-    if (sticky_ != 0) return;
-    sticky_ = sockstate::Error;
-    peerClosed_ = false;
-    const int16_t number = winsockErrorNumber(error);
-    const std::string description = socket_ ? socket_->errorString().toStdString() : std::string();
-    post([this, number, description] { events_.error(index_, number, description); });
+    if (ending_ != Ending::None || sticky_ != 0) return;
+    ending_ = Ending::Failed;
+    errorNumber_ = winsockErrorNumber(error);
+    errorDescription_ = socket_ ? socket_->errorString().toStdString() : std::string();
+    scheduleDelivery();
 }
 
-// The close event follows the last bytes the peer sent.
 void QtTransport::peerClosed() {
-    if (peerClosed_ || sticky_ != 0) return;
-    peerClosed_ = true;
+    if (ending_ != Ending::None || sticky_ != 0) return;
+    ending_ = Ending::PeerClosed;
     scheduleDelivery();
+}
+
+void QtTransport::finishEnding() {
+    const Ending ending = std::exchange(ending_, Ending::None);
+    if (ending == Ending::PeerClosed) {
+        sticky_ = sockstate::Closing;
+        events_.closed(index_);
+    } else if (ending == Ending::Failed) {
+        sticky_ = sockstate::Error;
+        events_.error(index_, errorNumber_, errorDescription_);
+    }
 }
 
 void QtTransport::scheduleDelivery() {
@@ -231,10 +243,8 @@ void QtTransport::deliver() {
     }
     if (socket_->bytesAvailable() > 0) {
         scheduleDelivery();
-    } else if (peerClosed_ && sticky_ == 0) {
-        peerClosed_ = false;
-        sticky_ = sockstate::Closing;
-        events_.closed(index_);
+    } else {
+        finishEnding();
     }
 }
 

@@ -55,6 +55,7 @@ class QtTransport : public Transport {
     void arrived(qintptr descriptor);
     void socketError(QAbstractSocket::SocketError error);
     void peerClosed();
+    void finishEnding();
     void scheduleDelivery();
     void deliver();
     void retire(QTcpSocket* socket);
@@ -67,7 +68,11 @@ class QtTransport : public Transport {
     RequestServer* server_ = nullptr;  // while listening, owned here
     uint64_t generation_ = 0;          // one per connection or listen; older events are dropped
     int16_t sticky_ = 0;               // 8 or 9 once the peer closed or an error came, else 0
-    bool peerClosed_ = false;          // the peer is gone; its last bytes are still delivered
+    // How the connection ended on the platform; the script hears of it after the last bytes.
+    enum class Ending { None, PeerClosed, Failed };
+    Ending ending_ = Ending::None;
+    int16_t errorNumber_ = 0;
+    std::string errorDescription_;
     bool deliveryPosted_ = false;
     qint64 announced_ = 0;  // bytes the pending data event announced
     bool shutDown_ = false;
