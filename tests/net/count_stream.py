@@ -26,6 +26,8 @@ def scenario(zoq, path):
         if int(answer[0]) != SIZE:
             raise Failure("the server counted %s bytes" % answer[0])
         largest = int(answer[1])
+        if largest > 65536:
+            raise Failure("a delivery of %d bytes, more than 64 KB" % largest)
         sys.stderr.write("50 MB stream: peak RSS %d kB before, %d kB after 5 MB, %d kB after 50 MB;"
                          " largest delivery %d bytes\n" % (before, warm, after, largest))
         if (after - before) * 1024 > 12 * largest:
