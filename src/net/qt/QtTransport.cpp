@@ -33,15 +33,6 @@ void QtTransport::requireClosed() const {
     }
 }
 
-// A fresh start for the instance: events of its previous connection no longer count.
-void QtTransport::startConnection() {
-    ++generation_;
-    sticky_ = 0;
-    ending_ = Ending::None;
-    deliveryPosted_ = false;
-    announced_ = 0;
-}
-
 void QtTransport::wire(QTcpSocket* socket) {
     socket_ = socket;
     socket->setReadBufferSize(kChunk);
@@ -65,7 +56,7 @@ void QtTransport::post(std::function<void()> event) {
 
 void QtTransport::connectTo(const std::string& host, int32_t port) {
     requireClosed();
-    startConnection();
+    close();
     wire(new QTcpSocket);
     socket_->connectToHost(QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
                            static_cast<quint16>(port), QIODevice::ReadWrite,
@@ -74,7 +65,7 @@ void QtTransport::connectTo(const std::string& host, int32_t port) {
 
 void QtTransport::listen(int32_t port) {
     requireClosed();
-    startConnection();
+    close();
     server_ = new RequestServer([this](qintptr descriptor) { arrived(descriptor); });
     server_->setListenBacklogSize(128);
     if (!server_->listen(QHostAddress::AnyIPv4, static_cast<quint16>(port))) {
@@ -105,13 +96,14 @@ void QtTransport::accept(int32_t requestId) {
     if (!pending_.take(requestId)) {
         throw Fault("There is no connection request with the id " + IntText(requestId));
     }
-    startConnection();
+    close();
     auto* socket = new QTcpSocket;
     wire(socket);
     if (!socket->setSocketDescriptor(requestId)) {
         const std::string description = socket->errorString().toStdString();
         socket_ = nullptr;
         delete socket;
+        pending_.add(requestId);  // refused when its event is over
         throw Fault(description);
     }
     // Bytes the peer sent before the request was accepted are waiting already.
@@ -126,8 +118,14 @@ void QtTransport::send(const std::string& data) {
         socket_->write(data.data(), static_cast<qint64>(data.size()));
 }
 
+// Also the fresh start of every connect, listen and accept: events of the instance's previous
+// connection no longer count.
 void QtTransport::close() {
-    startConnection();
+    ++generation_;
+    sticky_ = 0;
+    ending_ = Ending::None;
+    deliveryPosted_ = false;
+    announced_ = 0;
     if (server_) {
         server_->close();
         server_->deleteLater();

@@ -49,7 +49,6 @@ class QtTransport : public Transport {
 
   private:
     void requireClosed() const;
-    void startConnection();
     void wire(QTcpSocket* socket);
     void post(std::function<void()> event);
     void arrived(qintptr descriptor);
