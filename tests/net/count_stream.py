@@ -3,14 +3,22 @@ times its largest single delivery, and not at all between the first 5 MB and the
 
 import sys
 
-from netpeer import Failure, Script, connect, free_port, recv_line
+from netpeer import Failure, Script, connect, free_port, recv_line, sanitized
 
 SIZE = 50 * 1024 * 1024
 
 
+def check_growth(before, warm, after, largest):
+    if (after - before) * 1024 > 12 * largest:
+        raise Failure("memory grew by %d kB, more than 12 times the largest delivery (%d bytes)"
+                      % (after - before, largest))
+    if (after - warm) * 1024 > 2 * largest:
+        raise Failure("memory grew by %d kB between 5 MB and 50 MB" % (after - warm))
+
+
 def scenario(zoq, path):
     port = free_port()
-    script = Script(zoq, path, [port, SIZE])
+    script = Script(zoq, path, [port, SIZE], measured=True)
     try:
         script.wait_for_output(b"counting")
         client = connect(port)
@@ -30,11 +38,8 @@ def scenario(zoq, path):
             raise Failure("a delivery of %d bytes, more than 64 KB" % largest)
         sys.stderr.write("50 MB stream: peak RSS %d kB before, %d kB after 5 MB, %d kB after 50 MB;"
                          " largest delivery %d bytes\n" % (before, warm, after, largest))
-        if (after - before) * 1024 > 12 * largest:
-            raise Failure("memory grew by %d kB, more than 12 times the largest delivery (%d "
-                          "bytes)" % (after - before, largest))
-        if (after - warm) * 1024 > 2 * largest:
-            raise Failure("memory grew by %d kB between 5 MB and 50 MB" % (after - warm))
+        if not sanitized():
+            check_growth(before, warm, after, largest)
         client.close()
         script.finish()
     finally:

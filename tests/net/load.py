@@ -11,7 +11,7 @@ import sys
 import threading
 import time
 
-from netpeer import Failure, Script, connect, free_port, recv_exact, reset
+from netpeer import Failure, Script, connect, free_port, recv_exact, reset, sanitized
 
 EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
                        "echo-server.zoq")
@@ -99,7 +99,7 @@ class Load:
 
 def scenario(zoq, path):
     port = free_port()
-    script = Script(zoq, os.path.abspath(EXAMPLE), [port])
+    script = Script(zoq, os.path.abspath(EXAMPLE), [port], measured=True)
     load = Load(port)
     try:
         script.wait_for_output(b"echo server on port")
@@ -130,7 +130,7 @@ def scenario(zoq, path):
         elapsed = time.monotonic() - load.started
         sys.stderr.write("peak RSS %d kB after %d events, %d kB after %d events; %.1f s\n"
                          % (early[1], early[0], late[1], late[0], elapsed))
-        if late[1] > early[1] * 1.25 + 4096:
+        if not sanitized() and late[1] > early[1] * 1.25 + 4096:
             raise Failure("memory grew from %d kB to %d kB" % (early[1], late[1]))
         script.process.send_signal(signal.SIGTERM)
         script.finish()

@@ -86,6 +86,12 @@ def reset(s):
     s.close()
 
 
+def sanitized():
+    """Whether the host under test is built with AddressSanitizer (`make sanitize`): its memory
+    is then the sanitizer's, and the memory bounds are checked by the plain build only."""
+    return "ASAN_OPTIONS" in os.environ
+
+
 def runtime_folder():
     """A private runtime folder for the window's platform plugin, made once per test."""
     global _runtime
@@ -103,9 +109,13 @@ class Script:
     """The script under test, run by `zoq run --headless --raw` with no typing pause."""
 
     def __init__(self, zoq, path, args=(), opts=("--headless",), stdin=subprocess.DEVNULL,
-                 env=None):
+                 env=None, measured=False):
         environment = dict(os.environ, ZOQ_TYPE_DELAY="0", QT_QPA_PLATFORM="offscreen",
                            XDG_RUNTIME_DIR=runtime_folder())
+        if measured and sanitized():
+            # Under AddressSanitizer freed memory waits in a quarantine: without it, the
+            # resident set of a sanitized build stays as flat as that of a plain one.
+            environment["ASAN_OPTIONS"] += ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
         environment.update(env or {})
         self.command = [zoq, "run", "--raw", *opts, path, *[str(a) for a in args]]
         self.process = subprocess.Popen(
