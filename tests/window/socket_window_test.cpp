@@ -1,6 +1,7 @@
 // Sockets on Qt Network next to the window: Qt's socket errors as the numbers scripts see, and, in
-// a child process, the error dialog stopping every instance before it shows, so that a client
-// arriving while it is up runs no script code and finds nobody listening.
+// child processes, the error dialog stopping every instance before it shows (a client arriving
+// while it is up runs no script code and finds nobody listening), and the window serving after
+// `main` until it is closed.
 #include <QApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,10 +15,13 @@
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "diagnostics/qt/ErrorDialogWindow.h"
+#include "interpreter/OutputStatements.h"
 #include "net/SocketCodes.h"
 #include "net/qt/ErrorNumbers.h"
 #include "net/qt/QtNetwork.h"
+#include "startup/LargeStack.h"
 #include "startup/Startup.h"
+#include "terminal/qt/TerminalWindow.h"
 #include "terminal/qt/WindowFrontend.h"
 
 using namespace zoq;
@@ -69,9 +73,37 @@ quint16 freePort() {
     std::exit(96);
 }
 
+// In the child: main listens and ends; once the window serves after main, its close button is
+// clicked, which runs `~main` again and ends the program.
+[[noreturn]] void serveUntilClosed() {
+    static QtNetwork network;
+    static Runtime rt;
+    static WindowFrontend frontend(rt);
+    rt.sockets.setNetwork(&network);
+    rt.frontend = &frontend;
+    rt.typeDelay = 0;
+    rt.textDumpPath = qEnvironmentVariable("ZOQ_TEXT_DUMP").toStdString();
+    frontend.setCloseHandler([] { CloseProgram(rt); });
+    StartupOptions options;
+    options.scriptText = std::string(
+        "function main()\r\n{\r\nwinsock server;\r\nsock[server].listen(0);\r\n}\r\n"
+        "function ~main()\r\n{\r\nscreenput \"~main \";\r\n}\r\n");
+    QTimer::singleShot(300, [] {
+        std::printf("serving after main: %d\n", rt.mainEnded && rt.sockets.anyOpen());
+        std::printf("caption: %s\n", rt.frontend->captionLabel().c_str());
+        std::fflush(stdout);
+        QTest::mouseClick(frontend.window().findChild<QWidget*>("imgClose"), Qt::LeftButton);
+    });
+    runOnLargeStack([&]() -> int {
+        if (LoadScript(rt, options)) RunStartup(rt, options);
+        FinishRun(rt);
+    });
+    std::exit(96);
+}
+
 }  // namespace
 
-class SocketDialogTest : public QObject {
+class SocketWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -101,13 +133,21 @@ class SocketDialogTest : public QObject {
                                      "script wrote: []\n"
                                      "listening during: 0\n"));
     }
+
+    void theWindowServesAfterMainUntilItIsClosed() {
+        const ChildResult run = runScenario("serve");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("serving after main: 1\ncaption: Zoq Application\n"));
+        QCOMPARE(run.dump, QByteArray("~main ~main "));
+    }
 };
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (scenarioName() == "dialog") dialogWithListener();
-    SocketDialogTest test;
+    if (scenarioName() == "serve") serveUntilClosed();
+    SocketWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "socket_dialog_test.moc"
+#include "socket_window_test.moc"
