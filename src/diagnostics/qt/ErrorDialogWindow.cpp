@@ -1,10 +1,10 @@
 #include "diagnostics/qt/ErrorDialogWindow.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QStyle>
 
 #include "terminal/Frontend.h"
+#include "terminal/qt/FontChoice.h"
 #include "terminal/qt/TerminalCodec.h"
 
 namespace zoq {
@@ -99,7 +99,7 @@ void ErrorForm::buildDebugPane() {
     txtDebug_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtDebug_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDebug_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDebug_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtDebug_->setFont(fixedPitchFont({QStringLiteral("Courier New")}, 9));
     txtDebug_->setGeometry(kWidth + 4, 34, kWideWidth - kWidth - 16, kHeight - 46);
 }
 
