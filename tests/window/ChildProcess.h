@@ -24,10 +24,10 @@ inline ChildResult runScenario(const QString& scenario, const QProcessEnvironmen
     QTemporaryDir folder;
     const QString dumpPath = folder.filePath("dump");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
     environment.insert(kScenarioVariable, scenario);
     environment.insert("ZOQ_TEXT_DUMP", dumpPath);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert(extra);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
