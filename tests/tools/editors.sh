@@ -21,6 +21,13 @@ failures = []
 builtins = []
 for group in re.findall(r'zoqBuiltin "\\<\\%\((.*?)\\\)\\ze\(', vim_file):
     builtins += [n.replace("\\.", ".") for n in group.split("\\|")]
+# The dispatcher's rows, {"name", least, most, function}, in the family files.
+import glob
+dispatched = set()
+for family in glob.glob(f"{root}/src/builtins/*.cpp"):
+    dispatched |= set(re.findall(r'\{"([a-z_.]+)", -?\d+, [\w-]+, \w+\}', open(family).read()))
+for name in sorted(dispatched - set(builtins)):
+    failures.append(f"the built-in {name!r} of the dispatcher is missing from the editor files")
 scanner = open(f"{root}/src/interpreter/Scanner.cpp").read()
 keywords = re.findall(r'^\s*\{"([^"]+)", \w+Statement', scanner, re.M)
 statement_words = sorted({w for k in keywords for w in re.findall(r"[a-z_]+", k)})
@@ -168,6 +175,6 @@ for i, ((l, c), got) in enumerate(zip(probes, groups)):
 for f in failures:
     print("FAIL", f)
 print(f"{len(cases)} highlight cases, {len(statement_words)} statement words, "
-      f"{len(builtins)} built-in names checked")
+      f"{len(builtins)} built-in names ({len(dispatched)} in the dispatcher) checked")
 sys.exit(1 if failures else 0)
 PY
