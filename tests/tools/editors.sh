@@ -172,6 +172,19 @@ for i, ((l, c), got) in enumerate(zip(probes, groups)):
     elif got == "zoqBuiltin" or tm == "support.function.builtin.zoq":
         failures.append(f"{word!r} is no built-in (built-ins are lower case) but is shown as one")
 
+# Vim recognises a script by its name and by a first line that starts it through zoq.
+for file_name, first_line, expected in [("notes.zoq", "screenput 1;", "zoq"),
+                                         ("tool", "#!/usr/bin/env zoq", "zoq"),
+                                         ("other", "#!/bin/sh", "sh")]:
+    open(f"{work}/{file_name}", "w").write(first_line + "\n")
+    subprocess.run(["vim", "-es", "-N", "-u", "NONE", "-i", "NONE", "--cmd",
+                    f"set rtp^={root}/editors/vim", "-c", "filetype on", "-c",
+                    f"e {work}/{file_name}", "-c", f"call writefile([&filetype], '{work}/ft')",
+                    "-c", "qa!"], check=False, timeout=60)
+    got = open(f"{work}/ft").read().strip()
+    if got != expected:
+        failures.append(f"vim takes {file_name!r} starting {first_line!r} as {got!r}")
+
 for f in failures:
     print("FAIL", f)
 print(f"{len(cases)} highlight cases, {len(statement_words)} statement words, "
