@@ -22,6 +22,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
-# dpkg-shlibdeps (from dpkg-dev) names the Qt libraries the programs need.
+# dpkg-shlibdeps (from dpkg-dev) names the Qt libraries the programs link; the window also needs
+# Qt's platform plugins, which the libraries only recommend, and a fixed-pitch font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 include(CPack)

@@ -45,7 +45,10 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
         dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort >"$work/in-deb"
         (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/in-prefix"
         diff "$work/in-prefix" "$work/in-deb" >"$work/diff" || fail "package and install differ: $(cat "$work/diff")"
-        dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "package does not depend on Qt"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for needed in libqt6widgets6 qt6-qpa-plugins; do
+            grep -q "$needed" <<<"$depends" || fail "package does not depend on $needed: $depends"
+        done
         dpkg-deb -x "$deb" "$work/root"
         printf 'Ada\n' | "$work/root/usr/bin/zoq" run --headless \
             "$work/root/usr/share/zoq/examples/hello.zoq" >"$work/out"
