@@ -154,23 +154,24 @@ for (text, l, vim_group, scope), (_, c), got in zip(cases, probes, groups):
     if tm != scope:
         failures.append(f"textmate: {text!r} on line {l + 1} is {tm!r}, expected {scope!r}")
 
-# Every statement word and every built-in call, each on a line of its own, in both editors.
-lines = [f"{w} x;" for w in statement_words] + [f"x = {b}(1);" for b in builtins]
-lines += [f"x = {b.upper()}(1);" for b in builtins]
-probes = [(i, line.index(line.split()[0] if i < len(statement_words) else "= ") + (0 if i < len(statement_words) else 2)) for i, line in enumerate(lines)]
-groups = vim_groups(lines, probes)
-kinds = {"zoqStatement", "zoqConditional", "zoqRepeat", "zoqKeyword"}
-for i, ((l, c), got) in enumerate(zip(probes, groups)):
-    word = lines[l].split()[0] if i < len(statement_words) else lines[l][4:].split("(")[0]
-    tm = tm_scope(lines[l], c)
-    if i < len(statement_words):
-        if got not in kinds or not tm.startswith("keyword."):
-            failures.append(f"statement {word!r}: vim {got!r}, textmate {tm!r}")
-    elif i < len(statement_words) + len(builtins):
-        if got != "zoqBuiltin" or tm != "support.function.builtin.zoq":
-            failures.append(f"built-in {word!r}: vim {got!r}, textmate {tm!r}")
-    elif got == "zoqBuiltin" or tm == "support.function.builtin.zoq":
-        failures.append(f"{word!r} is no built-in (built-ins are lower case) but is shown as one")
+# Every statement word and every built-in call, each on a line of its own, in both editors; the
+# same names in upper case are no built-ins. (kind, name, line, column of the name)
+checks = [("statement", w, f"{w} x;", 0) for w in statement_words]
+checks += [("built-in", b, f"x = {b}(1);", 4) for b in builtins]
+checks += [("no built-in", b.upper(), f"x = {b.upper()}(1);", 4) for b in builtins]
+groups = vim_groups([line for _, _, line, _ in checks], [(i, c) for i, (_, _, _, c) in
+                                                          enumerate(checks)])
+statement_groups = {"zoqStatement", "zoqConditional", "zoqRepeat", "zoqKeyword"}
+for (kind, name, line, column), got in zip(checks, groups):
+    tm = tm_scope(line, column)
+    if kind == "statement":
+        wrong = got not in statement_groups or not tm.startswith("keyword.")
+    elif kind == "built-in":
+        wrong = got != "zoqBuiltin" or tm != "support.function.builtin.zoq"
+    else:
+        wrong = got == "zoqBuiltin" or tm == "support.function.builtin.zoq"
+    if wrong:
+        failures.append(f"{kind} {name!r}: vim {got!r}, textmate {tm!r}")
 
 # Vim recognises a script by its name and by a first line that starts it through zoq.
 for file_name, first_line, expected in [("notes.zoq", "screenput 1;", "zoq"),
