@@ -34,9 +34,10 @@ class EventDispatch : public SocketEvents {
     void dataArrival(int16_t index, int32_t bytesTotal) override {
         if (rt_.sockets.isShutDown()) return;
         // The data leaves the instance whether or not a handler takes it.
-        std::string data = rt_.sockets.transport(index).takeData();
-        deliver(index, "_incoming",
-                {{"data", std::move(data)}, {"bytestotal", IntText(bytesTotal)}});
+        std::vector<Argument> arguments(2);
+        arguments[0] = {"data", rt_.sockets.transport(index).takeData()};
+        arguments[1] = {"bytestotal", IntText(bytesTotal)};
+        deliver(index, "_incoming", std::move(arguments));
     }
     void error(int16_t index, int16_t number, const std::string& description) override {
         deliver(index, "_error", {{"number", IntText(number)}, {"description", description}});
