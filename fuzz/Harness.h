@@ -11,6 +11,7 @@
 
 #include "Runtime.h"
 #include "TestSeams.h"
+#include "host/MemoryLimit.h"
 #include "host/Settings.h"
 
 namespace zoq::fuzz {
@@ -19,6 +20,9 @@ namespace zoq::fuzz {
 struct BudgetSpent {};
 
 inline constexpr int64_t kStatementBudget = 4000;
+// Memory a run may hold beyond what is in use when it starts; past it a script's growth ends in
+// the host's own "Out of memory" report, as it does under `zoq run --max-memory`.
+inline constexpr size_t kMemoryBudget = size_t{256} << 20;
 inline constexpr auto kTimeBudget = std::chrono::milliseconds(250);
 
 // A terminal nobody types into: a statement that would wait for the user ends the run.
@@ -47,7 +51,7 @@ struct Harness {
 
 // Runs body(harness); every ordinary way a run ends is caught here.
 template <typename Body>
-void runBounded(Body body) {
+void runWithin(Body body) {
     Harness harness;
     try {
         body(harness);
@@ -55,6 +59,14 @@ void runBounded(Body body) {
     } catch (const test::ProgramEnded&) {
     } catch (const BudgetSpent&) {
     }
+}
+
+// The same within the memory budget.
+template <typename Body>
+void runBounded(Body body) {
+    SetMemoryLimit(MemoryInUse() + kMemoryBudget);
+    runWithin(body);
+    SetMemoryLimit(0);
 }
 
 inline std::string bytesOf(const uint8_t* data, size_t size) {
