@@ -272,6 +272,28 @@ class TerminalWindowTest : public QObject {
         QCOMPARE(text.textCursor().position(), 2);
     }
 
+    // Two megabytes without a line break, shown at once and painted, the caret at its end, and
+    // the line editor still working after it.
+    void aHugeLineShowsAtOnce() {
+        Terminal t;
+        const std::string line(2 * 1024 * 1024, 'w');
+        t.frontend.append(line);
+        t.window.repaint();
+        QCoreApplication::processEvents();
+        QPlainTextEdit& text = t.window.terminalText();
+        QCOMPARE(text.textCursor().position(), text.document()->characterCount() - 1);
+        QString joined = t.shown();
+        joined.remove(u'\n');
+        QCOMPARE(joined, QString::fromStdString(line));
+        t.openInput(false, false);
+        type(&text, "ok<ENTER>");
+        QCOMPARE(t.rt.InputBuffer, std::string("ok"));
+        QString after = t.shown();
+        after.remove(u'\n');
+        QCOMPARE(after.size(), joined.size() + 2);
+        QVERIFY(after.endsWith("wwok"));
+    }
+
     void lineEditor_data() {
         QTest::addColumn<LineCase>("c");
         for (const LineCase& c : kLineCases)
