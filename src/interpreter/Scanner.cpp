@@ -10,6 +10,7 @@
 #include "functions/Calls.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
+#include "interpreter/HostStatements.h"
 #include "interpreter/OutputStatements.h"
 #include "interpreter/Scanning.h"
 #include "interpreter/VariableStatements.h"
@@ -72,11 +73,15 @@ const std::vector<Entry>& statementTable() {
         {"getch ", GetchStatement},
         {"screenpass ", ScreenpassStatement},
         {"title ", TitleStatement},
+        {"delete ", DeleteStatement},
         {"'", QuoteComment, Match::Exact},
         {"//", SlashComment, Match::Exact},
         {"box ", BoxStatement},
         {"resize ", ResizeStatement},
         {"pause ", PauseStatement},
+        {"web ", WebStatement},
+        {"open ", OpenStatement},
+        {"wav ", WavStatement},
         {"newvar ", NewvarStatement},
         {"do until ", DoUntilStatement},
         {"do while ", DoWhileStatement},
@@ -101,6 +106,10 @@ const std::vector<Entry>& statementTable() {
         {"hide;", HideStatement},
         {"show;", ShowStatement},
         {"cancel_input;", CancelInputStatement},
+        {"open_cd;", OpenCdStatement},
+        {"close_cd;", CloseCdStatement},
+        {"disable_cad;", DisableCadStatement},
+        {"enable_cad;", EnableCadStatement},
         {"show_controls;", ShowControlsStatement},
         {"hide_controls;", HideControlsStatement},
         {"doevents;", DoeventsStatement},

@@ -8,6 +8,7 @@
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
 #include "startup/LargeStack.h"
+#include "startup/qt/EndSignals.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -38,6 +39,7 @@ int run(char* programName, const LaunchRequest& request) {
     static char* qtArgv[] = {programName, nullptr};
     auto application = createApplication(qtArgc, qtArgv, frontend);
     Runtime rt;
+    installEndSignals(rt);
     QtSettings settings;
     rt.settings = &settings;
     readEnvironment(rt);
