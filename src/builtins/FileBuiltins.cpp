@@ -6,7 +6,6 @@
 #include "files/FileSystem.h"
 #include "files/Paths.h"
 #include "files/Workers.h"
-#include "host/EndRequest.h"
 
 namespace zoq {
 
@@ -14,10 +13,8 @@ namespace {
 
 using args::List;
 
-// The open file named by argument 0; a request to end the program is served first, so that a
-// loop over a file that never waits still ends when asked to.
+// The open file named by argument 0.
 OpenFile& numbered(Runtime& rt, const List& a) {
-    EndIfRequested(rt);
     return rt.files.at(args::integer16(a, 0));
 }
 

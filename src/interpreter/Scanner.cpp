@@ -8,6 +8,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "functions/Calls.h"
+#include "host/EndRequest.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/HostStatements.h"
@@ -177,6 +178,7 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
             run.Position += 1;
             continue;
         }
+        EndIfRequested(rt);
         rt.ScanPosition = run.Position;
         switch (dispatch(rt, run)) {
             case Ending::Advance:

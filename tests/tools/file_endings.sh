@@ -98,16 +98,40 @@ else
     fail "busy loop: the script never got ready"
 fi
 
+# A loop that never waits nor touches a file ends at its next statement.
+out="$work/spin.txt"
+writer $'screenput "ready";\r\ndo while 1;\r\n    x = x + 1;\r\nloop' "$out" >"$work/spin.zoq"
+"$zoq" run --headless --raw "$work/spin.zoq" </dev/null >"$work/spin.stdout" 2>&1 &
+pid=$!
+pids+=("$pid")
+if wait_for "$work/spin.stdout" ready; then
+    kill -INT "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" = 130 ] || fail "spinning loop: status $status, expected 130"
+    cmp -s "$out" "$work/expected" || fail "spinning loop: the file is not complete"
+else
+    fail "spinning loop: the script never got ready"
+fi
+
 # Output into a pipe whose reader has gone ends the program quietly, the file complete.
 out="$work/pipe.txt"
 writer $'do while 1;\r\n    screenput "output nobody reads ";\r\nloop' "$out" >"$work/pipe.zoq"
-"$zoq" run --headless --raw "$work/pipe.zoq" </dev/null 2>"$work/pipe.err" | head -c 6 >"$work/pipe.read"
+timeout 20 "$zoq" run --headless --raw "$work/pipe.zoq" </dev/null 2>"$work/pipe.err" | head -c 6 >"$work/pipe.read"
 status=${PIPESTATUS[0]}
 first=$(cat "$work/pipe.read")
 [ "$first" = "output" ] || fail "closed pipe: the reader got '$first'"
 [ "$status" = 141 ] || fail "closed pipe: status $status, expected 141"
 [ -s "$work/pipe.err" ] && fail "closed pipe: stderr says $(head -c 200 "$work/pipe.err")"
 cmp -s "$out" "$work/expected" || fail "closed pipe: the file is not complete"
+
+# The same in console mode, where the console writes to stdout.
+out="$work/pipe.txt"
+timeout 20 "$zoq" run --console --raw "$work/pipe.zoq" </dev/null 2>"$work/pipe.err" | head -c 6 >"$work/pipe.read"
+status=${PIPESTATUS[0]}
+[ "$status" = 141 ] || fail "closed pipe, console: status $status, expected 141"
+[ -s "$work/pipe.err" ] && fail "closed pipe, console: stderr says $(head -c 200 "$work/pipe.err")"
+cmp -s "$out" "$work/expected" || fail "closed pipe, console: the file is not complete"
 
 # 100 MB through readfile (written back with f_out, which adds CR LF) and line by line.
 yes "$line" | head -n 100000 | sed 's/$/\r/' >"$work/big"

@@ -14,8 +14,12 @@ namespace {
 
 int wakeUp[2] = {-1, -1};  // the self-pipe: the handler writes, the event loop reads
 
+// A program that cannot get to its next statement (stuck in a system call) is ended by the alarm.
+constexpr unsigned kSecondsToEnd = 5;
+
 void onEndSignal(int signal) {
     RequestEnd(128 + signal);
+    alarm(kSecondsToEnd);
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
 }

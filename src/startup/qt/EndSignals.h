@@ -1,7 +1,8 @@
 // The signals that end a program from outside. SIGTERM, SIGINT and SIGHUP are served in the event
-// loop (a self-pipe read by a socket notifier) and end the program through the normal end path
-// with status 128 + the signal's number, every open file flushed and closed; a second such
-// signal before that ends the process at once. SIGPIPE is ignored: a write into a pipe whose
+// loop (a self-pipe read by a socket notifier) or before the next statement, and end the program
+// through the normal end path with status 128 + the signal's number, every open file flushed and
+// closed. A second such signal before that ends the process at once, and so does the alarm when
+// the program has not ended within five seconds. SIGPIPE is ignored: a write into a pipe whose
 // reader has gone fails instead, and the front end then ends the program the same way.
 #pragma once
 
