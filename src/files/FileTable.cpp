@@ -56,7 +56,9 @@ std::string describe(int error, const std::string& path) {
     return text;
 }
 
+// Devices and pipes may be opened under several numbers; only files on disk are open once.
 FileIdentity identityOf(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return {};
     return {info.st_dev, info.st_ino};
 }
 
@@ -123,6 +125,7 @@ void FileTable::close(int16_t number) {
 }
 
 bool FileTable::holds(FileIdentity identity) const {
+    if (identity == FileIdentity{}) return false;
     for (const auto& slot : slots_) {
         if (slot && slot->identity() == identity) return true;
     }

@@ -313,6 +313,15 @@ TEST(FileTable, AFileIsOpenOnceUnderAnyName) {
     EXPECT_NE(openIn(table, folder, "held", FileMode::Input), 0);
 }
 
+TEST(FileTable, DevicesMayBeOpenUnderSeveralNumbers) {
+    FileTable table;
+    std::string failure;
+    EXPECT_EQ(table.open("/dev/null", FileMode::Output, failure), 1) << failure;
+    EXPECT_EQ(table.open("/dev/null", FileMode::Append, failure), 2) << failure;
+    EXPECT_FALSE(table.holdsPath("/dev/null"));
+    EXPECT_TRUE(table.at(2).atEnd());
+}
+
 TEST(FileTable, AFileWithoutReadPermissionIsRefused) {
     FileTestFolder folder;
     folder.openToEveryone();
