@@ -1,6 +1,7 @@
 // The numbered files of a run: numbers 1 to 255, global to the script, each bound from its open
 // to its close or to the end of the program, which flushes and closes every file still open. A
-// file is open once: the same file (by device and inode) under a second number is refused.
+// file is open once: the same file on disk (by device and inode) under a second number is
+// refused; devices such as /dev/null may be open under several numbers.
 #pragma once
 
 #include <array>
