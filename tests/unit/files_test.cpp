@@ -472,5 +472,34 @@ TEST(FileSystem, RenameMovesFilesAndFolders) {
     EXPECT_FALSE(folder.exists("sub"));
 }
 
+// /dev/shm is a file system of its own on most machines: there a rename is a copy and a removal.
+TEST(FileSystem, RenameAcrossFileSystemsMovesFilesOnly) {
+    FileTestFolder here;
+    std::string name = "/dev/shm/zoq-files-XXXXXX";
+    if (!mkdtemp(name.data())) GTEST_SKIP() << "no /dev/shm to move to";
+    const std::string there = name;
+    struct stat hereInfo {}, thereInfo {};
+    stat(here.root().c_str(), &hereInfo);
+    stat(there.c_str(), &thereInfo);
+    if (hereInfo.st_dev == thereInfo.st_dev) {
+        std::filesystem::remove_all(there);
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    }
+    here.write("a", "alpha");
+    here.write("b", "beta");
+    here.folder("sub");
+    RenameNoReplace(here.path("a"), there + "/a");
+    EXPECT_FALSE(here.exists("a"));
+    EXPECT_EQ(faultOf([&] { RenameNoReplace(here.path("b"), there + "/a"); }),
+              "File already exists");
+    EXPECT_EQ(here.read("b"), "beta");
+    EXPECT_EQ(faultOf([&] { RenameNoReplace(here.path("sub"), there + "/sub"); }),
+              "Path/File access error");
+    std::ifstream moved(there + "/a", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), "alpha");
+    EXPECT_EQ(MatchingFiles(there + "/.copy-*"), std::vector<std::string>{});
+    std::filesystem::remove_all(there);
+}
+
 }  // namespace
 }  // namespace zoq
