@@ -233,6 +233,19 @@ TEST(HostStatements, HandTheirArgumentsToTheServices) {
     EXPECT_EQ(r.frontend.text(), "on");
 }
 
+// Statements without an argument resume right after their ";", those with one a character later.
+TEST(HostStatements, ScanningResumesWhereTheStatementEnds) {
+    testing::ScriptRun r;
+    RecordingServices services(r.frontend.processed);
+    r.rt.hostServices = &services;
+    r.run(
+        "open_cd;screenput \"a\"; close_cd;disable_cad;enable_cad;screenput \"b\";\n"
+        "wav \"w\"; screenput \"c\";\n");
+    EXPECT_FALSE(r.error) << r.errorMessage();
+    EXPECT_EQ(r.frontend.text(), "abc");
+    EXPECT_EQ(services.calls.size(), 5u);
+}
+
 TEST(HostStatements, WithoutServicesTheyDoNothing) {
     testing::ScriptRun r;
     r.run("open \"x\";\nwav \"y\";\nopen_cd;\nenable_cad;\nscreenput \"on\";\n");
