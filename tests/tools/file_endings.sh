@@ -60,7 +60,9 @@ check_signal() {
     writer $'screenput "ready";\r\nscreenin x;' "$out" >"$work/$name.zoq"
     mkfifo "$work/$name.in"
     exec 3<>"$work/$name.in"
-    "$zoq" run --headless --raw "$work/$name.zoq" <"$work/$name.in" >"$work/$name.stdout" 2>&1 &
+    # A background job of a shell starts with SIGINT ignored; the test wants it as a terminal has it.
+    env --default-signal="$signal" "$zoq" run --headless --raw "$work/$name.zoq" \
+        <"$work/$name.in" >"$work/$name.stdout" 2>&1 &
     local pid=$!
     pids+=("$pid")
     if wait_for "$work/$name.stdout" ready; then
@@ -77,6 +79,7 @@ check_signal() {
 
 check_signal "sigterm" TERM 143
 check_signal "sigint" INT 130
+check_signal "sighup" HUP 129
 
 # A loop that writes without ever waiting still ends when asked to, with whole lines on disk.
 out="$work/busy.txt"
@@ -101,7 +104,8 @@ fi
 # A loop that never waits nor touches a file ends at its next statement.
 out="$work/spin.txt"
 writer $'screenput "ready";\r\ndo while 1;\r\n    x = x + 1;\r\nloop' "$out" >"$work/spin.zoq"
-"$zoq" run --headless --raw "$work/spin.zoq" </dev/null >"$work/spin.stdout" 2>&1 &
+env --default-signal=INT "$zoq" run --headless --raw "$work/spin.zoq" </dev/null \
+    >"$work/spin.stdout" 2>&1 &
 pid=$!
 pids+=("$pid")
 if wait_for "$work/spin.stdout" ready; then
@@ -112,6 +116,23 @@ if wait_for "$work/spin.stdout" ready; then
     cmp -s "$out" "$work/expected" || fail "spinning loop: the file is not complete"
 else
     fail "spinning loop: the script never got ready"
+fi
+
+# A hangup that the program was started to ignore (nohup) stays ignored.
+out="$work/nohup.txt"
+writer $'screenput "ready";\r\npause 1;\r\nscreenput " done";' "$out" >"$work/nohup.zoq"
+nohup "$zoq" run --headless --raw "$work/nohup.zoq" </dev/null >"$work/nohup.stdout" 2>/dev/null &
+pid=$!
+pids+=("$pid")
+if wait_for "$work/nohup.stdout" ready; then
+    kill -HUP "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" = 0 ] || fail "nohup: status $status, expected 0"
+    grep -q "ready done" "$work/nohup.stdout" || fail "nohup: the hangup ended the program"
+    cmp -s "$out" "$work/expected" || fail "nohup: the file is not complete"
+else
+    fail "nohup: the script never got ready"
 fi
 
 # Output into a pipe whose reader has gone ends the program quietly, the file complete.

@@ -24,7 +24,10 @@ void onEndSignal(int signal) {
     [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
 }
 
+// A signal the program was started with ignored (nohup, a background job) stays ignored.
 void catchSignal(int signal) {
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = onEndSignal;
     action.sa_flags = SA_RESTART | SA_RESETHAND;
