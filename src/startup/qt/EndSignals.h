@@ -3,8 +3,8 @@
 // through the normal end path with status 128 + the signal's number, every open file flushed and
 // closed. A second such signal before that ends the process at once, and so does the alarm when
 // the program has not ended within five seconds. A signal ignored when the program starts (nohup)
-// stays ignored. SIGPIPE is ignored: a write into a pipe whose
-// reader has gone fails instead, and the front end then ends the program the same way.
+// stays ignored. SIGPIPE is ignored: a write into a pipe whose reader has gone fails instead, and
+// the front end then ends the program the same way.
 #pragma once
 
 #include <csignal>
