@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "Fault.h"
+#include "files/Paths.h"
 
 namespace zoq {
 
@@ -17,6 +18,12 @@ void raiseInputPastEnd() {
 }
 void raiseFileAlreadyOpen() {
     throw Fault("File already open");
+}
+void raiseBadFileName() {
+    throw Fault("Bad file name");
+}
+void checkPath(const std::string& path) {
+    if (!ValidPath(path)) raiseBadFileName();
 }
 
 void raiseFileSystemFault(int error, const char* missing) {

@@ -4,12 +4,17 @@
 // "Run-Time Error", with these descriptions.
 #pragma once
 
+#include <string>
+
 namespace zoq {
 
 [[noreturn]] void raiseBadFileNumber();
 [[noreturn]] void raiseBadFileMode();
 [[noreturn]] void raiseInputPastEnd();
 [[noreturn]] void raiseFileAlreadyOpen();
+[[noreturn]] void raiseBadFileName();
+// Raises "Bad file name" for a path that holds a NUL character.
+void checkPath(const std::string& path);
 // What the file system answered with errno `error`; `missing` is the description for ENOENT
 // ("File not found" or "Path not found", whichever the operation's missing part is).
 [[noreturn]] void raiseFileSystemFault(int error, const char* missing);

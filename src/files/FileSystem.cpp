@@ -40,6 +40,7 @@ std::string entryPath(const std::string& pattern, const PatternParts& parts,
 
 std::vector<std::string> listMatches(const std::string& pattern, bool withFolders) {
     std::vector<std::string> found;
+    if (!ValidPath(pattern)) return found;
     if (!HasWildcards(pattern)) {
         if (!pattern.empty() && counts(kindOf(pattern), withFolders)) found.push_back(pattern);
         return found;
@@ -166,6 +167,7 @@ std::vector<std::string> MatchingFiles(const std::string& pattern) {
 }
 
 int64_t FileLength(const std::string& path) {
+    checkPath(path);
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) raiseFileSystemFault(errno, kFileNotFound);
     if (S_ISDIR(info.st_mode)) raiseFileSystemFault(EISDIR, kAccessError);
@@ -173,10 +175,13 @@ int64_t FileLength(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) {
+    checkPath(path);
     if (mkdir(path.c_str(), 0777) != 0) raiseFileSystemFault(errno, kPathNotFound);
 }
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
+    checkPath(from);
+    checkPath(to);
     if (kindOf(to) == Kind::Folder) raiseFileSystemFault(EISDIR, kAccessError);
     PartialCopy copy;
     copyIntoFolder(from, folderOf(to), copy);
@@ -185,6 +190,8 @@ void CopyFileReplacing(const std::string& from, const std::string& to) {
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
+    checkPath(from);
+    checkPath(to);
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
     const int error = errno;
     if (error == EXDEV) return moveAcross(from, to);
@@ -193,6 +200,7 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 void DeleteFile(const std::string& path) {
+    checkPath(path);
     if (unlink(path.c_str()) != 0) raiseFileSystemFault(errno, kFileNotFound);
 }
 

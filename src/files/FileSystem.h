@@ -1,6 +1,7 @@
 // The file system as the file built-ins and the delete statement see it: existence tests with
 // wildcards, lengths by name, folders, copies, renames and deletions. Paths are host paths
-// (see Paths.h). What the system refuses is a file fault (FileFaults.h).
+// (see Paths.h). What the system refuses is a file fault (FileFaults.h); a path that holds a NUL
+// character is "Bad file name" (and matches nothing).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "files/FileFaults.h"
+#include "files/Paths.h"
 
 namespace zoq {
 
@@ -83,6 +84,10 @@ int16_t FileTable::open(const std::string& path, FileMode mode, std::string& fai
         failure = "no file name given";
         return 0;
     }
+    if (!ValidPath(path)) {
+        failure = "the name holds a NUL character";
+        return 0;
+    }
     struct stat before {};
     if (stat(path.c_str(), &before) == 0 && holds(identityOf(before))) {
         failure = "the file is already open";
@@ -134,7 +139,7 @@ bool FileTable::holds(FileIdentity identity) const {
 
 bool FileTable::holdsPath(const std::string& path) const {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && holds(identityOf(info));
+    return ValidPath(path) && stat(path.c_str(), &info) == 0 && holds(identityOf(info));
 }
 
 void FileTable::flushAll() {

@@ -37,6 +37,10 @@ std::string HostPath(std::string_view scriptPath) {
     return path;
 }
 
+bool ValidPath(std::string_view path) {
+    return path.find('\0') == std::string_view::npos;
+}
+
 PatternParts SplitPattern(const std::string& pattern) {
     const size_t slash = pattern.rfind('/');
     if (slash == std::string::npos) return {".", pattern};

@@ -10,6 +10,8 @@
 namespace zoq {
 
 std::string HostPath(std::string_view scriptPath);
+// A path the system can take: one that holds no NUL character, which would cut it short.
+bool ValidPath(std::string_view path);
 
 // Whether the last part of the path holds a wildcard.
 bool HasWildcards(std::string_view path);

@@ -47,6 +47,7 @@ bool readExactly(int descriptor, std::string& bytes, size_t length) {
 
 std::string ReadWholeFile(Runtime& rt, const std::string& scriptPath) {
     const std::string path = HostPath(scriptPath);
+    checkPath(path);
     rt.files.flushAll();
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) raiseFileSystemFault(errno, kFileNotFound);

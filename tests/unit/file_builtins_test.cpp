@@ -54,6 +54,7 @@ TEST(FileBuiltins, FaultsAreReportedWithTheExpression) {
         {"copyfile(d & \"r.txt\", d & \"w.txt\")", "File already open"},
         {"rename(d & \"w.txt\", d & \"x\")", "File already open"},
         {"rename(d & \"free.txt\", d & \"b.bin\")", "File already exists"},
+        {"readfile(d & \"r.txt\" & chr(0))", "Bad file name"},
     };
     for (const Case& c : cases) {
         FileRuntime t;

@@ -290,6 +290,19 @@ TEST(FileTable, RefusedOpensSayWhy) {
     }
 }
 
+// A NUL character would cut the path short and reach another file.
+TEST(FileTable, ANameWithANulCharacterIsRefused) {
+    FileTestFolder folder;
+    folder.write("a", "x");
+    FileTable table;
+    std::string failure;
+    EXPECT_EQ(table.open(folder.path(std::string("a\0b", 3)), FileMode::Output, failure), 0);
+    EXPECT_EQ(failure, "the name holds a NUL character");
+    EXPECT_EQ(folder.read("a"), "x");
+    EXPECT_NE(table.open(folder.path("a"), FileMode::Input, failure), 0);
+    EXPECT_FALSE(table.holdsPath(folder.path(std::string("a\0b", 3))));
+}
+
 TEST(FileTable, AFileIsOpenOnceUnderAnyName) {
     FileTestFolder folder;
     folder.folder("sub");
@@ -385,6 +398,8 @@ TEST(FileSystem, ExistenceOfFilesFoldersAndPatterns) {
     }
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(DirExists(""));
+    EXPECT_FALSE(FileExists(folder.path(std::string("a.txt\0", 6))));
+    EXPECT_FALSE(DirExists(folder.path(std::string("sub\0/*", 6))));
 }
 
 TEST(FileSystem, MatchingFilesAreSortedAndLeaveFoldersOut) {
@@ -430,6 +445,18 @@ TEST(FileSystem, RefusalsAreFaultsWithTheirDescription) {
          [](auto& f) { RenameNoReplace(f.path("a"), f.path("none/x")); }, "Path not found"},
         {"delete of a missing file", [](auto& f) { DeleteFile(f.path("missing")); },
          "File not found"},
+        {"a NUL in a name to delete", [](auto& f) { DeleteFile(f.path(std::string("a\0x", 3))); },
+         "Bad file name"},
+        {"a NUL in a length's name", [](auto& f) { FileLength(f.path(std::string("a\0", 2))); },
+         "Bad file name"},
+        {"a NUL in a folder's name", [](auto& f) { MakeFolder(f.path(std::string("x\0", 2))); },
+         "Bad file name"},
+        {"a NUL in a copy's name",
+         [](auto& f) { CopyFileReplacing(f.path("a"), f.path(std::string("b\0x", 3))); },
+         "Bad file name"},
+        {"a NUL in a new name",
+         [](auto& f) { RenameNoReplace(f.path(std::string("a\0", 2)), f.path("x")); },
+         "Bad file name"},
     };
     for (const Case& c : cases) {
         FileTestFolder folder;
@@ -478,7 +505,8 @@ TEST(FileSystem, RenameAcrossFileSystemsMovesFilesOnly) {
     std::string name = "/dev/shm/zoq-files-XXXXXX";
     if (!mkdtemp(name.data())) GTEST_SKIP() << "no /dev/shm to move to";
     const std::string there = name;
-    struct stat hereInfo {}, thereInfo {};
+    struct stat hereInfo {
+    }, thereInfo{};
     stat(here.root().c_str(), &hereInfo);
     stat(there.c_str(), &thereInfo);
     if (hereInfo.st_dev == thereInfo.st_dev) {
