@@ -72,43 +72,45 @@ int16_t FileTable::lowestFree() const {
     return 0;
 }
 
-// The file that exists is checked before it is opened, so that "w" never empties a file the run
-// holds; it is emptied only once the open has succeeded and passed every check.
+// Why the path cannot be opened at all; empty when it may be tried.
+std::string FileTable::refusalBefore(const std::string& path) const {
+    if (lowestFree() == 0) return "all 255 file numbers are in use";
+    if (path.empty()) return "no file name given";
+    if (!ValidPath(path)) return "the name holds a NUL character";
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && holds(identityOf(info)))
+        return "the file is already open";
+    return std::string();
+}
+
+// Why the opened descriptor cannot be kept; empty when it can. "w" empties the file only here.
+std::string FileTable::refusalAfter(int descriptor, FileMode mode, const std::string& path,
+                                    struct stat& info) const {
+    if (fstat(descriptor, &info) != 0) return describe(errno, path);
+    if (S_ISDIR(info.st_mode)) return "the path is a folder";
+    if (holds(identityOf(info))) return "the file is already open";
+    if (mode == FileMode::Output && S_ISREG(info.st_mode) && ftruncate(descriptor, 0) != 0)
+        return describe(errno, path);
+    return std::string();
+}
+
+// The file is checked before it is opened and again once it is, so that "w" never empties a
+// file the run holds.
 int16_t FileTable::open(const std::string& path, FileMode mode, std::string& failure) {
-    const int16_t number = lowestFree();
-    if (number == 0) {
-        failure = "all 255 file numbers are in use";
-        return 0;
-    }
-    if (path.empty()) {
-        failure = "no file name given";
-        return 0;
-    }
-    if (!ValidPath(path)) {
-        failure = "the name holds a NUL character";
-        return 0;
-    }
-    struct stat before {};
-    if (stat(path.c_str(), &before) == 0 && holds(identityOf(before))) {
-        failure = "the file is already open";
-        return 0;
-    }
+    failure = refusalBefore(path);
+    if (!failure.empty()) return 0;
     const int descriptor = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         failure = describe(errno, path);
         return 0;
     }
     struct stat info {};
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) || holds(identityOf(info))) {
-        failure = S_ISDIR(info.st_mode) ? "the path is a folder" : "the file is already open";
+    failure = refusalAfter(descriptor, mode, path, info);
+    if (!failure.empty()) {
         ::close(descriptor);
         return 0;
     }
-    if (mode == FileMode::Output && S_ISREG(info.st_mode) && ftruncate(descriptor, 0) != 0) {
-        failure = describe(errno, path);
-        ::close(descriptor);
-        return 0;
-    }
+    const int16_t number = lowestFree();
     const int64_t start = mode == FileMode::Append ? static_cast<int64_t>(info.st_size) : 0;
     slots_[static_cast<size_t>(number)] =
         std::make_unique<OpenFile>(descriptor, mode, start, identityOf(info));

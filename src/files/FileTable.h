@@ -4,6 +4,8 @@
 // refused; devices such as /dev/null may be open under several numbers.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,10 @@ class FileTable {
     int16_t lowestFree() const;
 
   private:
+    std::string refusalBefore(const std::string& path) const;
+    std::string refusalAfter(int descriptor, FileMode mode, const std::string& path,
+                             struct stat& info) const;
+
     std::array<std::unique_ptr<OpenFile>, kHighest + 1> slots_;  // slot 0 is never used
 };
 
