@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "files/FileFaults.h"
 
@@ -13,6 +14,9 @@ namespace zoq {
 namespace {
 
 constexpr size_t kChunk = 256 * 1024;
+// What a script writes reaches the file at least this often while it keeps writing, so that
+// another program that follows the file sees it grow.
+constexpr auto kFlushInterval = std::chrono::seconds(1);
 
 bool writeAll(int descriptor, const char* data, size_t size) {
     while (size > 0) {
@@ -39,34 +43,47 @@ OpenFile::~OpenFile() {
 }
 
 // Long texts go straight to the file after what is buffered, so a line is never copied twice.
+// A write that failed while nobody was writing (the flush of a waiting program) is reported here.
 void OpenFile::writeLine(const std::string& text) {
+    if (failedWith_ != 0) raiseFailure();
     if (text.size() >= kChunk) {
-        if (!flush() || !writeAll(descriptor_, text.data(), text.size()))
-            raiseFileSystemFault(errno, kAccessError);
+        if (!flush() || !writeAll(descriptor_, text.data(), text.size())) raiseFailure();
     } else {
         writeBuffer_ += text;
     }
     writeBuffer_ += "\r\n";
     position_ += static_cast<int64_t>(text.size()) + 2;
-    if (writeBuffer_.size() >= kChunk && !flush()) raiseFileSystemFault(errno, kAccessError);
+    const bool due = writeBuffer_.size() >= kChunk ||
+                     std::chrono::steady_clock::now() - flushedAt_ >= kFlushInterval;
+    if (due && !flush()) raiseFailure();
 }
 
-// What the system refuses is dropped with the report: it cannot be written later either.
+void OpenFile::raiseFailure() {
+    const int error = failedWith_ != 0 ? failedWith_ : errno;
+    failedWith_ = 0;
+    raiseFileSystemFault(error, kAccessError);
+}
+
+// What the system refuses is dropped and remembered for the next report: it cannot be written
+// later either.
 bool OpenFile::flush() {
+    flushedAt_ = std::chrono::steady_clock::now();
     if (writeBuffer_.empty()) return true;
     const bool written = writeAll(descriptor_, writeBuffer_.data(), writeBuffer_.size());
-    const int error = errno;
+    if (!written) failedWith_ = errno;
     writeBuffer_.clear();
-    errno = error;
+    errno = failedWith_;
     return written;
 }
 
+// False, with errno set, when a write of this file failed and was not reported yet.
 bool OpenFile::close() {
     if (descriptor_ < 0) return true;
-    bool ok = flush();
-    if (::close(descriptor_) != 0) ok = false;
+    flush();
+    if (::close(descriptor_) != 0 && failedWith_ == 0) failedWith_ = errno;
     descriptor_ = -1;
-    return ok;
+    errno = std::exchange(failedWith_, 0);
+    return errno == 0;
 }
 
 // Reads the next piece of the file behind what is still untaken.
@@ -171,7 +188,7 @@ bool OpenFile::atEnd() {
 }
 
 int64_t OpenFile::length() {
-    if (!flush()) raiseFileSystemFault(errno, kAccessError);
+    if (!flush() || failedWith_ != 0) raiseFailure();
     struct stat info {};
     if (fstat(descriptor_, &info) != 0) raiseFileSystemFault(errno, kAccessError);
     return static_cast<int64_t>(info.st_size);

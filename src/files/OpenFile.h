@@ -1,11 +1,13 @@
 // One file a script holds open under a number, with its own buffers: lines and items are read
-// from a read buffer, lines are written into a write buffer that goes to the file when it is full
-// and when the file is flushed or closed. The position is the byte offset the script has reached:
-// what it has read, or what it has written (after the file's old length in append mode).
+// from a read buffer, lines are written into a write buffer that goes to the file when it is full,
+// when a second has passed since it last went, and when the file is flushed or closed. The position
+// is the byte offset the script has reached: what it has read, or what it has written (after the
+// file's old length in append mode).
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,12 +50,14 @@ class OpenFile {
     // The file's length on disk, with everything written so far.
     int64_t length();
 
-    // Writes what the write buffer holds; false (errno set) when the system refuses.
+    // Writes what the write buffer holds; false (errno set) when the system refuses. The failure
+    // is also kept for the next write, length or close, which report it as a fault.
     bool flush();
     // Flushes and closes; false when either failed. The descriptor is gone afterwards.
     bool close();
 
   private:
+    [[noreturn]] void raiseFailure();
     bool fill();
     bool ensure(size_t count);
     int peek();
@@ -69,6 +73,8 @@ class OpenFile {
     size_t next_ = 0;
     bool endSeen_ = false;     // the last read from the file returned nothing
     std::string writeBuffer_;  // written by the script, not yet by the system
+    std::chrono::steady_clock::time_point flushedAt_ = std::chrono::steady_clock::now();
+    int failedWith_ = 0;  // errno of a write that failed and has not been reported
 };
 
 }  // namespace zoq

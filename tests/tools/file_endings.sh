@@ -81,6 +81,20 @@ check_signal "sigterm" TERM 143
 check_signal "sigint" INT 130
 check_signal "sighup" HUP 129
 
+# While a program waits, what it wrote reaches the file for other programs within a second or so.
+printf '%s\r\n' 'newvar n, x;' "n = f_open(\"$work/log.txt\", \"a\");" 'f_out(n, "entry");' \
+    'screenin x;' >"$work/log.zoq"
+mkfifo "$work/log.in"
+exec 3<>"$work/log.in"
+"$zoq" run --headless --raw "$work/log.zoq" <"$work/log.in" >/dev/null 2>&1 &
+pid=$!
+pids+=("$pid")
+wait_for "$work/log.txt" entry || fail "a waiting program: its file stayed empty"
+kill -0 "$pid" 2>/dev/null || fail "a waiting program: it ended before the test looked"
+kill -TERM "$pid"
+wait "$pid"
+exec 3>&-
+
 # A loop that writes without ever waiting still ends when asked to, with whole lines on disk.
 out="$work/busy.txt"
 writer $'screenput "ready";\r\ndo while 1;\r\n    f_out(n, "tail");\r\nloop' "$out" >"$work/busy.zoq"

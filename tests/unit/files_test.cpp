@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Fault.h"
@@ -201,6 +203,32 @@ TEST(OpenFile, WritingBuffersUntilFlushedAndCountsThePosition) {
     file.writeLine("two");
     table.flushAll();
     EXPECT_EQ(folder.read("f"), "one\r\n\r\ntwo\r\n");
+}
+
+// /dev/full refuses every write with "no space left".
+TEST(OpenFile, AWriteThatFailsLaterIsReportedByTheNextUse) {
+    FileTable table;
+    std::string failure;
+    const int16_t number = table.open("/dev/full", FileMode::Output, failure);
+    ASSERT_NE(number, 0) << failure;
+    table.at(number).writeLine("buffered");
+    table.flushAll();
+    EXPECT_EQ(faultOf([&] { table.at(number).writeLine("next"); }), "Disk full");
+    EXPECT_EQ(faultOf([&] { table.at(number).writeLine(std::string(300000, 'x')); }), "Disk full");
+    table.at(number).writeLine("buffered again");
+    EXPECT_EQ(faultOf([&] { table.close(number); }), "Disk full");
+    EXPECT_EQ(table.lowestFree(), 1) << "the number is free after the failed close";
+}
+
+TEST(OpenFile, WhatIsWrittenReachesTheFileWithinASecond) {
+    FileTestFolder folder;
+    FileTable table;
+    const int16_t number = openIn(table, folder, "log", FileMode::Append);
+    table.at(number).writeLine("first");
+    EXPECT_EQ(folder.read("log"), "") << "a single line waits in the buffer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    table.at(number).writeLine("second");
+    EXPECT_EQ(folder.read("log"), "first\r\nsecond\r\n");
 }
 
 TEST(OpenFile, AppendStartsAtTheOldEnd) {
