@@ -10,6 +10,7 @@
 #include "diagnostics/qt/QtMessages.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
+#include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
 #include "startup/qt/EndSignals.h"
 #include "variables/Value.h"
@@ -50,7 +51,9 @@ int run(char* programName, const LaunchRequest& request) {
     static char* qtArgv[] = {programName, nullptr};
     captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
     auto application = createApplication(qtArgc, qtArgv, frontend);
+    QtNetwork network;
     Runtime rt;
+    rt.sockets.setNetwork(&network);
     installEndSignals(rt);
     flushFilesWhileWaiting(rt);
     QtSettings settings;
