@@ -1,8 +1,10 @@
-// Closing the terminal window ends the program through its end path: a script that wrote 10 MB
-// with f_out and never closed the file finds all of it on disk, and so does one whose `~main`
-// writes the last lines. Each scenario runs in a child process on the real start-up path.
+// Closing the terminal window, or the error dialog, ends the program through its end path: a
+// script that wrote 10 MB with f_out and never closed the file finds all of it on disk, and so does
+// one whose `~main` writes the last lines. Each scenario runs in a child process on the real
+// start-up path.
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "Runtime.h"
+#include "diagnostics/qt/ErrorDialogWindow.h"
 #include "host/Settings.h"
 #include "interpreter/OutputStatements.h"
 #include "startup/LargeStack.h"
@@ -25,8 +28,10 @@ namespace {
 constexpr const char* kOutputVariable = "ZOQ_TEST_OUTPUT";
 constexpr int kLines = 10000;
 
-// 10 000 lines of 1000 bytes, then "ready", then a wait for a line that only the close ends.
-std::string writerScript(const std::string& path, const char* mainEnd) {
+// 10 000 lines of 1000 bytes, then "ready", then `last` (by default a wait for a line that only
+// the close ends).
+std::string writerScript(const std::string& path, const char* mainEnd,
+                         const char* last = "screenin x;") {
     std::string text =
         "function main()\r\n{\r\n    newvar n, i, line = \"\", x;\r\n"
         "    for i = 1 to 100 step 1;\r\n        line = line & \"xxxxxxxxxx\";\r\n"
@@ -34,7 +39,7 @@ std::string writerScript(const std::string& path, const char* mainEnd) {
     text += "    n = f_open(\"" + path + "\", \"w\");\r\n";
     text += "    for i = 1 to " + std::to_string(kLines) +
             " step 1;\r\n        f_out(n, line);\r\n    next i;\r\n";
-    text += "    screenput \"ready\";\r\n    screenin x;\r\n}\r\n";
+    text += std::string("    screenput \"ready\";\r\n    ") + last + "\r\n}\r\n";
     text += std::string("function ~main()\r\n{\r\n    ") + mainEnd + "\r\n}\r\n";
     return text;
 }
@@ -49,7 +54,12 @@ std::string writerScript(const std::string& path, const char* mainEnd) {
     rt.frontend->setCloseHandler([] { CloseProgram(rt); });
     TerminalWindow& window = static_cast<WindowFrontend*>(rt.frontend)->window();
     auto* timer = new QTimer(qApp);
+    // Once "ready" shows, the close button is clicked; while the error dialog shows, its End.
     QObject::connect(timer, &QTimer::timeout, [&window] {
+        if (auto* dialog = dynamic_cast<ErrorForm*>(QApplication::activeModalWidget())) {
+            dialog->findChild<QPushButton*>("cmdClose")->click();
+            return;
+        }
         if (rt.frontend->text().find("ready") == std::string::npos) return;
         QTest::mouseClick(window.findChild<QWidget*>("imgClose"), Qt::LeftButton);
     });
@@ -62,8 +72,10 @@ std::string writerScript(const std::string& path, const char* mainEnd) {
 
 [[noreturn]] void runScenarioNamed(const QByteArray& name) {
     const std::string path = qEnvironmentVariable(kOutputVariable).toStdString();
-    const char* mainEnd = name == "close" ? "screenput \" ~main\";" : "f_out(1, \"last\");";
-    runOnLargeStack([&]() -> int { runUntilClosed(writerScript(path, mainEnd)); });
+    const char* mainEnd =
+        name == "close, ~main writes" ? "f_out(1, \"last\");" : "screenput \" ~main\";";
+    const char* last = name == "error dialog" ? "screenput nothere;" : "screenin x;";
+    runOnLargeStack([&]() -> int { runUntilClosed(writerScript(path, mainEnd, last)); });
     std::exit(98);
 }
 
@@ -95,6 +107,14 @@ class FileDurabilityTest : public QObject {
         QCOMPARE(run.status, 0);
         QVERIFY(run.dump.startsWith("ready"));
         QVERIFY(run.dump.endsWith(" ~main"));
+        QVERIFY2(contents(output) == expectedLines(kLines), "the file is not complete");
+    }
+
+    void endingTheErrorDialogKeepsEveryByte() {
+        QTemporaryDir folder;
+        const QString output = folder.filePath("written.txt");
+        const ChildResult run = runWriter("error dialog", output);
+        QCOMPARE(run.status, 1);
         QVERIFY2(contents(output) == expectedLines(kLines), "the file is not complete");
     }
 
