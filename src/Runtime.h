@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FileTable.h"
 #include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
@@ -18,6 +19,7 @@ class Frontend;
 class Console;
 class ErrorDialog;
 class SettingsStore;
+class HostServices;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -91,6 +93,9 @@ struct Runtime {
     std::string applicationTitle = "Zoq Application";  // title of message boxes without one
     double typeDelay = 0.01;                           // pause after each typed character
 
+    // Numbered files: bound by f_open, flushed and closed by f_close or the end of the program.
+    FileTable files;
+
     // Diagnostics.
     std::string DeveloperLog;
 
@@ -103,6 +108,7 @@ struct Runtime {
     Console* console = nullptr;
     ErrorDialog* errorDialog = nullptr;
     SettingsStore* settings = nullptr;
+    HostServices* hostServices = nullptr;  // CD tray, Ctrl-Alt-Del, sounds, opening documents
 
     // A harness that runs untrusted scripts (the fuzz targets) bounds a run's work here: called
     // before each statement when set, it ends the run by throwing a type of its own. Never set
@@ -115,8 +121,8 @@ struct Runtime {
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
 
-// Ends the program from whatever frame: runs the end actions, writes the text dump, flushes
-// stdout and stderr and leaves the process with the status.
+// Ends the program from whatever frame: flushes and closes every open file, runs the end actions,
+// writes the text dump, flushes stdout and stderr and leaves the process with the status.
 [[noreturn]] void endProgram(Runtime& runtime, int status);
 
 }  // namespace zoq
