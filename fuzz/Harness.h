@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Runtime.h"
@@ -55,10 +57,15 @@ void runWithin(Body body) {
     Harness harness;
     try {
         body(harness);
-    } catch (const test::DialogShown&) {
+    } catch (const test::DialogShown& shown) {
+        if (std::getenv("ZOQ_FUZZ_SHOW"))
+            std::fprintf(stderr, "%s: %s\n", shown.content.kind.c_str(),
+                         shown.content.message.c_str());
     } catch (const test::ProgramEnded&) {
     } catch (const BudgetSpent&) {
     }
+    // ZOQ_FUZZ_SHOW=1: what the run left on the terminal, to see what an input does.
+    if (std::getenv("ZOQ_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", harness.frontend.text().c_str());
 }
 
 // The same within the memory budget.

@@ -3,15 +3,17 @@
 #   fuzz/run.sh replay            every seed and every saved input once, through every target
 #   fuzz/run.sh fuzz SECONDS      every target for SECONDS at once, then a line of figures each
 # Inputs that reach new code are kept in BUILD/corpus/TARGET; a crash, a sanitizer report, a
-# hang or an input past the memory limit is written to BUILD/findings/ and fails the run.
+# hang (30 s: a script's deepest recursion within one statement takes seconds under the
+# sanitizers on a busy machine) or an input past the memory limit is written to BUILD/findings/
+# and fails the run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build-fuzz}
-targets=(image expression script functions)
+targets=(image expression script functions file socket)
 mode=${1:-replay}
 mkdir -p "$build/findings"
 [ -d "$build/seeds" ] || bash "$root/fuzz/seeds.sh" "$build/seeds" >/dev/null
-options=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384
+options=(-timeout=30 -report_slow_units=30 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384
          -artifact_prefix="$build/findings/" -print_final_stats=1)
 status=0
 case "$mode" in
@@ -52,9 +54,10 @@ fuzz)
     exit 2
     ;;
 esac
-if [ -n "$(ls -A "$build/findings")" ]; then
+findings=$(ls "$build/findings" | grep -v '^slow-unit-')
+if [ -n "$findings" ]; then
     echo "findings in $build/findings:"
-    ls "$build/findings"
+    echo "$findings"
     status=1
 fi
 exit $status

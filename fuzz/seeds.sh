@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 rm -rf "$out"
-mkdir -p "$out"/{script,functions,expression,image}
+mkdir -p "$out"/{script,functions,expression,image,file,socket}
 n=0
 for f in "$root"/tests/scripts/*/*.zoq "$root"/tests/scripts/*/*/*.zoq "$root"/examples/*.zoq; do
     [ -f "$f" ] || continue
@@ -35,4 +35,18 @@ for type in zoq dos reg DOS; do
 done
 printf '%s%s' "$elf" "$(cat "$out/image/zoq-F")" >"$out/image/elf-zoq-F"
 printf 'host bytes without tags' >"$out/image/none"
-echo "seeds: $n scripts, $(ls "$out/expression" | wc -l) expressions, $(ls "$out/image" | wc -l) images"
+# File contents: the scripts' input files and a few scripts, each read in all four ways.
+k=0
+for f in "$root"/tests/scripts/*/*.in "$root"/tests/scripts/*/*/*.in "$root"/examples/hello.zoq; do
+    [ -f "$f" ] || continue
+    for reader in 0 1 2 3; do
+        k=$((k + 1))
+        { printf "\\$(printf '%03o' "$reader")\\007"; head -c 4000 "$f"; } >"$out/file/$k"
+    done
+done
+printf '\000\000a,"b, c",d\r\n\r\nlast' >"$out/file/items"
+# Socket data: pieces of chat lines for the two clients (length * 2 + client, then the bytes).
+piece() { printf "\\$(printf '%03o' $((${#1} * 2 + $2)))%s" "$1"; }
+{ piece $'hello\n' 0; piece $'hi there\n' 1; piece 'half a ' 0; piece $'line\n' 0; } >"$out/socket/chat"
+{ piece $'/quit\r\n' 1; piece $'\n\n\n' 0; } >"$out/socket/short"
+echo "seeds: $n scripts, $(ls "$out/expression" | wc -l) expressions, $(ls "$out/image" | wc -l) images, $(ls "$out/file" | wc -l) files, $(ls "$out/socket" | wc -l) socket streams"
