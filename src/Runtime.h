@@ -16,6 +16,7 @@ namespace zoq {
 class Frontend;
 class Console;
 class ErrorDialog;
+class ErrorCollector;
 class SettingsStore;
 
 // One declared function. Entry 0 of the table is never filled.
@@ -49,6 +50,7 @@ struct Runtime {
     uint64_t randomState = 0;    // seeded from the clock at start
     std::string commandLine;     // everything after the program's own name
     std::string executablePath;  // the running executable (GetAppFolder, zoq.file)
+    std::string scriptFile;      // `zoq run`: the script's file as named, for the error's place
 
     // Statement interpreter.
     std::string CurrentText;
@@ -101,6 +103,7 @@ struct Runtime {
     Frontend* frontend = nullptr;
     Console* console = nullptr;
     ErrorDialog* errorDialog = nullptr;
+    ErrorCollector* errorCollector = nullptr;  // `zoq check`: reports are collected, not shown
     SettingsStore* settings = nullptr;
 
     // Ending the program: run by endProgram after everything is flushed; must not return.

@@ -204,6 +204,14 @@ void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
     if (isMain) EndOfMain(rt);
 }
 
+std::string StatementKeywordAt(const Runtime& rt, int32_t position) {
+    const char first = lowerChar(rt.CurrentText[static_cast<size_t>(position - 1)]);
+    for (const Entry* e : buckets()[static_cast<unsigned char>(first)]) {
+        if (entryMatches(rt, *e, position)) return e->keyword;
+    }
+    return std::string();
+}
+
 void EndOfMain(Runtime& rt) {
     rt.mainEnded = true;
     deMain(rt);

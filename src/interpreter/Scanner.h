@@ -9,6 +9,9 @@
 namespace zoq {
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
+// The keyword of the table entry the scan loop would run at position of CurrentText (a character
+// it does not skip); empty for an expression statement. For walking a body without running it.
+std::string StatementKeywordAt(const Runtime& rt, int32_t position);
 // The end of `main`: `~main`, open sockets, the console prompt or the "Finished" caption.
 void EndOfMain(Runtime& rt);
 

@@ -98,6 +98,7 @@ bool LoadScript(Runtime& rt, const StartupOptions& options) {
     try {
         if (options.scriptText) {
             rt.FullScript = *options.scriptText;
+            rt.scriptFile = options.scriptFile;
             rt.ConsoleMode = options.consoleMode;
             if (options.forceDevMode && rt.frontend) rt.frontend->setDeveloperLabelVisible(true);
             return true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyle>
+#include <cstdio>
 
 #include "terminal/Frontend.h"
 #include "terminal/qt/TerminalCodec.h"
@@ -112,6 +113,7 @@ void ErrorForm::viewDebug() {
 
 void ErrorDialogWindow::show(const ErrorDialogContent& content) {
     if (rt_.frontend) rt_.frontend->closeWindow();
+    if (!content.location.empty()) std::fprintf(stderr, "%s\n", content.location.c_str());
     ErrorForm form(content);
     QApplication::beep();
     form.exec();

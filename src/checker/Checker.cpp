@@ -1,0 +1,172 @@
+#include "checker/Checker.h"
+
+#include <algorithm>
+
+#include "checker/BodyWalk.h"
+#include "checker/CheckState.h"
+#include "functions/Calls.h"
+#include "startup/ScriptFile.h"
+#include "startup/Startup.h"
+#include "variables/Text.h"
+
+namespace zoq {
+
+namespace check {
+namespace {
+
+// Reports after which the linker stops: the functions after that place are unknown.
+bool stopsLinking(const std::string& message) {
+    for (const char* start : {"Invalid statement.", "Function declaration error!",
+                              "General error during function intialization"}) {
+        if (message.rfind(start, 0) == 0) return true;
+    }
+    return false;
+}
+
+// Links as the host does. Linking evaluates the initial values of top-level newvar statements;
+// a function they call does not run, because every body leaves before its first statement.
+void link(CheckState& state) {
+    Runtime& rt = state.rt;
+    state.reportEverything();
+    rt.FinishRequested = true;
+    LinkOnly(rt);
+    rt.FinishRequested = false;
+    rt.HasFunctions = rt.FunctionCount > 0;
+    for (const Finding& finding : state.findings) {
+        if (stopsLinking(finding.message)) state.linkStopped = true;
+    }
+    for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+        const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+        if (v.Pid == -1 && !v.Name.empty()) state.globals.insert(lowerText(v.Name));
+    }
+}
+
+// Where the declaration of a function begins: the last "function " before its body.
+int32_t declarationPlace(const std::string& script, const FunctionRecord& f) {
+    const std::string before = lowerText(script.substr(0, static_cast<size_t>(f.Offset - 1)));
+    const size_t at = before.rfind("function ");
+    return at == std::string::npos ? f.Offset : static_cast<int32_t>(at) + 1;
+}
+
+// The functions the host calls by name must be declared the way it calls them.
+void checkDeclaration(CheckState& state, const FunctionRecord& f) {
+    const int32_t at = declarationPlace(state.rt.FullScript, f);
+    const std::vector<std::string> params = SplitParameterList(f.Params);
+    if (equalsNoCase(f.Name, "~main") && !params.empty()) {
+        state.error(at, "Wrong number of arguments for ~main().");
+    } else if (equalsNoCase(f.Name, "error")) {
+        static const char* const expected[] = {"type", "text", "proc", "char"};
+        bool matches = params.size() == 4;
+        for (size_t i = 0; matches && i < 4; ++i)
+            matches = lowerText(trimBlanks(params[i])) == expected[i];
+        if (params.size() != 4) {
+            state.error(at, "Wrong number of arguments for error().");
+        } else if (!matches) {
+            state.error(at,
+                        "Function declaration for 'error' does not match description of "
+                        "function having same name.");
+        }
+    }
+}
+
+// A body that ends inside quotes ended at a "}" its writer meant as text. The reports that follow
+// from it (the unclosed quote, the rest of the line as stray text) give way to this one.
+void checkBodyEnd(CheckState& state, const FunctionRecord& f) {
+    if (std::count(f.Body.begin(), f.Body.end(), '"') % 2 == 0) return;
+    // A quote left open on an earlier line is an unclosed string; its report stays.
+    if (f.Body.find('\n', f.Body.rfind('"')) != std::string::npos) return;
+    const int32_t brace = f.Offset + static_cast<int32_t>(f.Body.size());
+    const std::string& script = state.rt.FullScript;
+    const int32_t lineFeed = findText(script, "\n", brace);
+    const int32_t lineEnd = lineFeed == 0 ? static_cast<int32_t>(script.size()) : lineFeed;
+    std::erase_if(state.findings, [&](const Finding& x) {
+        return (x.message == "Expected end-quote." && x.position >= f.Offset &&
+                x.position <= brace) ||
+               (x.message.rfind("Invalid statement.", 0) == 0 && x.position > brace &&
+                x.position <= lineEnd);
+    });
+    state.error(brace,
+                "this '}' inside quotes ends the function body: a body cannot hold '}', "
+                "not even in a string (write chr(125))");
+}
+
+void walkFunctions(CheckState& state) {
+    Runtime& rt = state.rt;
+    WalkPrelude(state, rt.FullScript);
+    for (int16_t i = 1; i <= rt.FunctionCount; ++i) {
+        const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
+        for (const std::string& param : SplitParameterList(f.Params))
+            state.locals[i].insert(lowerText(trimBlanks(param)));
+        checkDeclaration(state, f);
+        WalkBody(state, Body{i, f.Name, f.Offset, f.Body});
+        checkBodyEnd(state, f);
+    }
+}
+
+bool declaredSomewhere(const CheckState& state, const std::string& name) {
+    for (const auto& [function, names] : state.locals) {
+        if (names.count(name)) return true;
+    }
+    return false;
+}
+
+void resolveVariables(CheckState& state) {
+    const Runtime& rt = state.rt;
+    for (const NameUse& use : state.variableUses) {
+        const std::string owner = use.function == 0
+                                      ? std::string()
+                                      : rt.FunctionTable[static_cast<size_t>(use.function)].Name;
+        if (state.locals[use.function].count(use.name) || state.globals.count(use.name)) continue;
+        if (!owner.empty() && use.name == lowerText(owner) && use.name != "main") continue;
+        if (declaredSomewhere(state, use.name)) {
+            state.warning(use.position, "variable '" + use.name + "' is not declared in " +
+                                            (owner.empty() ? "this script" : owner) +
+                                            ": a call sees only its own variables and the globals");
+        } else {
+            state.error(use.position, "variable '" + use.name + "' is never declared");
+        }
+    }
+    for (const NameUse& use : state.socketUses) {
+        if (!state.sockets.count(use.name))
+            state.error(use.position, "The winsock instance '" + use.name + "' does not exist.");
+    }
+}
+
+}  // namespace
+}  // namespace check
+
+std::vector<Finding> CheckScript(const std::string& script) {
+    Runtime rt;
+    rt.FullScript = script;
+    check::CheckState state(rt);
+    rt.errorCollector = &state;
+    check::link(state);
+    if (rt.HasFunctions) {
+        check::walkFunctions(state);
+    } else {
+        check::WalkBody(state, check::Body{0, std::string(), 1, script});
+    }
+    check::resolveVariables(state);
+    std::vector<Finding> findings = std::move(state.findings);
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    findings.erase(std::unique(findings.begin(), findings.end(),
+                               [](const Finding& a, const Finding& b) {
+                                   return a.position == b.position && a.message == b.message;
+                               }),
+                   findings.end());
+    return findings;
+}
+
+bool HasErrors(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
+}
+
+std::string FormatFinding(const std::string& file, const std::string& script,
+                          const Finding& finding) {
+    const std::string place =
+        finding.position < 1 ? file : FilePosition(file, script, finding.position);
+    return place + (finding.error ? ": error: " : ": warning: ") + finding.message;
+}
+
+}  // namespace zoq

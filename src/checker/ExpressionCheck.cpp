@@ -1,0 +1,198 @@
+#include "checker/ExpressionCheck.h"
+
+#include <vector>
+
+#include "Fault.h"
+#include "builtins/Builtins.h"
+#include "expression/Rpn.h"
+#include "expression/Tokens.h"
+#include "interpreter/Scanning.h"
+#include "variables/Text.h"
+#include "variables/Value.h"
+
+namespace zoq::check {
+
+namespace {
+
+const char* const kInvalid = "Invalid expression.";
+
+// The first place from..to where word stands as a whole name outside quotes; from when none.
+int32_t locate(const std::string& text, const std::string& word, int32_t from, int32_t to) {
+    for (int32_t p = from; p <= to && p <= static_cast<int32_t>(text.size()); ++p) {
+        if (codeAt(text, p) == '"') {
+            const int32_t close = findText(text, "\"", int64_t{p} + 1);
+            if (close == 0) break;
+            p = close;
+            continue;
+        }
+        if (!matchesAt(text, p, lowerText(word))) continue;
+        const bool startsWord = p == 1 || !IsNameChar(text[static_cast<size_t>(p - 2)]);
+        const size_t after = static_cast<size_t>(p - 1) + word.size();
+        const bool endsWord = after >= text.size() || !IsNameChar(text[after]);
+        if (startsWord && endsWord) return p;
+    }
+    return from;
+}
+
+bool isSystemName(const std::string& name) {
+    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
+           equalsNoCase(name, "false");
+}
+
+// The operand and marker stacks of one evaluation, reduced to what they hold: 'v' a value,
+// ')' the start of a call's arguments, ']' the start of an element's index.
+class Shape {
+  public:
+    Shape(CheckState& state, const Body& body, int32_t from, int32_t to)
+        : state_(state), body_(body), from_(from), to_(to) {}
+    std::string run(const std::vector<std::string>& rpn);
+
+  private:
+    bool step(const std::string& token);
+    bool pop(size_t count);
+    bool call(const std::string& name);
+    bool element(const std::string& name);
+    void checkCall(const std::string& name, size_t count);
+    void checkScriptCall(const FunctionRecord& callee, size_t count, int32_t at);
+    int32_t place(const std::string& word) const {
+        return body_.inScript(locate(body_.text, word, from_, to_));
+    }
+
+    CheckState& state_;
+    const Body& body_;
+    int32_t from_, to_;
+    std::vector<char> stack_;
+    std::string failure_;
+};
+
+std::string Shape::run(const std::vector<std::string>& rpn) {
+    for (const std::string& token : rpn) {
+        if (!step(token)) return failure_.empty() ? kInvalid : failure_;
+    }
+    if (stack_.size() > 1) return "Invalid expression: too many tokens";
+    return std::string();
+}
+
+bool Shape::pop(size_t count) {
+    if (stack_.size() < count) return false;
+    stack_.resize(stack_.size() - count);
+    return true;
+}
+
+// Operators take their operands and leave one value ("=" alike as an assignment or a comparison).
+bool Shape::step(const std::string& token) {
+    const bool single = token.size() == 1 && IsOperatorToken(token, false) && token != ",";
+    const bool binary =
+        (single && token != "!") ||
+        (token.size() == 2 && IsTwoCharOperator(token) && token != "++" && token != "--");
+    if (binary || token == "!" || token == kNegate || token == "++" || token == "--") {
+        if (!pop(binary ? 2 : 1)) return false;
+        stack_.push_back('v');
+        return true;
+    }
+    if (token == ")" || token == "]") {
+        stack_.push_back(token[0]);
+        return true;
+    }
+    const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
+    if (lastChar(token) == '(' && token.front() != '"') return call(name);
+    if (lastChar(token) == '[' && token.front() != '"') return element(name);
+    if (!token.empty() && token.front() != '"' && !IsNumericText(token))
+        UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
+    stack_.push_back('v');
+    return true;
+}
+
+// The arguments lie above the call's marker.
+bool Shape::call(const std::string& name) {
+    size_t count = 0;
+    while (!stack_.empty() && stack_.back() != ')') {
+        stack_.pop_back();
+        ++count;
+    }
+    if (stack_.empty()) return false;
+    stack_.back() = 'v';
+    checkCall(name, count);
+    return true;
+}
+
+bool Shape::element(const std::string& name) {
+    if (!pop(1)) return false;
+    if (stack_.empty() || stack_.back() != ']') {
+        failure_ = "Array index error";
+        return false;
+    }
+    stack_.back() = 'v';
+    UseVariable(state_, body_, name, locate(body_.text, name, from_, to_));
+    return true;
+}
+
+const FunctionRecord* findFunction(const Runtime& rt, const std::string& name) {
+    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
+        if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name))
+            return &rt.FunctionTable[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
+
+void Shape::checkCall(const std::string& name, size_t count) {
+    const int32_t at = place(name);
+    if (const BuiltinFunction* builtin = FindBuiltin(name)) {
+        if (!AcceptsArgumentCount(*builtin, count))
+            state_.error(at, "Wrong number of arguments for " + name + "().");
+        return;
+    }
+    if (lowerText(name) == "main") {
+        state_.error(at, "Cannot call 'main'");
+        return;
+    }
+    const FunctionRecord* callee = state_.rt.HasFunctions ? findFunction(state_.rt, name) : nullptr;
+    if (callee) {
+        checkScriptCall(*callee, count, at);
+        return;
+    }
+    if (state_.linkStopped && state_.rt.HasFunctions) return;
+    std::string message = "Function undefined: " + name;
+    if (FindBuiltin(lowerText(name)))
+        message += " (built-in names are written in lower case: " + lowerText(name) + ")";
+    else if (!state_.rt.HasFunctions)
+        message += " (a script without functions can call only built-ins)";
+    state_.error(at, message);
+}
+
+void Shape::checkScriptCall(const FunctionRecord& callee, size_t count, int32_t at) {
+    if (trimBlanks(callee.Params).empty()) {
+        if (count > 0)
+            state_.warning(at, callee.Name + "() takes no arguments: the arguments are dropped");
+        return;
+    }
+    const size_t expected = SplitArguments(state_.rt, callee.Params, ",").size();
+    if (count == 0) {
+        state_.warning(
+            at, callee.Name + "() is called without arguments: its parameters are undefined");
+    } else if (count != expected) {
+        state_.error(at, "Wrong number of arguments for " + callee.Name + "().");
+    }
+}
+
+}  // namespace
+
+std::string CheckExpression(CheckState& state, const Body& body, const std::string& text,
+                            bool equalsCompares, int32_t from, int32_t to) {
+    if (trimBlanks(text).empty()) return std::string();
+    std::vector<std::string> rpn;
+    try {
+        rpn = ConvertToRpn(text, equalsCompares);
+    } catch (const Fault& fault) {
+        return fault.what();
+    }
+    return Shape(state, body, from, to).run(rpn);
+}
+
+void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
+    const std::string trimmed = trimBlanks(name);
+    if (trimmed.empty() || IsNumericText(trimmed) || isSystemName(trimmed)) return;
+    state.variableUses.push_back({lowerText(trimmed), body.inScript(at), body.function});
+}
+
+}  // namespace zoq::check
