@@ -43,6 +43,7 @@ class Walk {
     int32_t resume(int32_t pos, const char* terminator);
     int32_t firstNonBlank(int32_t from) const;
     int32_t nextLine(int32_t p) const;
+    int32_t lowerCaseOnly(int32_t p, const char* end);
     int32_t failed(int32_t p) const { return nextLine(p); }
     void error(int32_t p, const std::string& message) { s_.error(b_.inScript(p), message); }
     void warning(int32_t p, const std::string& message) { s_.warning(b_.inScript(p), message); }
@@ -192,6 +193,18 @@ int32_t Walk::firstNonBlank(int32_t from) const {
     return from;
 }
 
+// The finders find a block's end only in lower case; the scanner runs the statement in any.
+int32_t Walk::lowerCaseOnly(int32_t p, const char* end) {
+    const int32_t other = FindOutsideQuotes(rt_, p, b_.text, end);
+    const bool reported = !s_.findings.empty() && s_.findings.back().position == b_.inScript(p) &&
+                          s_.findings.back().message.rfind("Expected '", 0) == 0;
+    if (reported && other != 0 && !matchesExactAt(b_.text, other, end)) {
+        s_.findings.back().message +=
+            std::string(" (the end of a block is found only in lower case: ") + end + ")";
+    }
+    return failed(p);
+}
+
 int32_t Walk::nextLine(int32_t p) const {
     const int32_t lineFeed = findText(b_.text, "\n", p);
     return lineFeed == 0 ? static_cast<int32_t>(b_.text.size()) + 1 : lineFeed + 1;
@@ -289,8 +302,8 @@ int32_t Walk::doStatement(int32_t p, const std::string& /*keyword*/) {
         error(p, "Expected 'loop'.");
         return failed(p);
     }
-    if (FindLoopEnd(rt_, pos) == 0) return failed(p);
     ++doDepth_;
+    if (FindLoopEnd(rt_, pos) == 0) return lowerCaseOnly(p, "loop");
     if (!expression(condition, true, from, pos - 1, true)) return failed(p);
     return resume(pos, ";");
 }
@@ -323,6 +336,7 @@ int32_t Walk::forStatement(int32_t p, const std::string& /*keyword*/) {
     std::string name, start, end, step;
     if (!read(pos, "=", name)) return failed(p);
     UseVariable(s_, b_, name, firstNonBlank(nameAt));
+    forNames_.push_back(name);
     int32_t from = pos;
     if (!read(pos, "to", start) || !expression(start, false, from, pos - 3, false))
         return failed(p);
@@ -343,7 +357,6 @@ int32_t Walk::forStatement(int32_t p, const std::string& /*keyword*/) {
     if (!read(pos, ";", stepAt != 0 ? step : end)) return failed(p);
     if (!expression(stepAt != 0 ? step : end, false, from, pos - 1, true)) return failed(p);
     if (FindForEnd(rt_, pos, name) == 0) return failed(p);
-    forNames_.push_back(name);
     return resume(pos, ";");
 }
 
@@ -375,8 +388,8 @@ int32_t Walk::switchStatement(int32_t p, const std::string& /*keyword*/) {
     const int32_t from = pos;
     std::string value;
     if (!read(pos, ";", value)) return failed(p);
-    if (findSwitchEnd(rt_, pos) == 0) return failed(p);
     ++switchDepth_;
+    if (findSwitchEnd(rt_, pos) == 0) return lowerCaseOnly(p, "endswitch;");
     if (!expression(value, false, from, pos - 1, true)) return failed(p);
     return resume(pos, ";");
 }

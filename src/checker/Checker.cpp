@@ -35,6 +35,11 @@ void link(CheckState& state) {
     for (const Finding& finding : state.findings) {
         if (stopsLinking(finding.message)) state.linkStopped = true;
     }
+    // Without the rest of the script, main may be among the functions never linked.
+    if (state.linkStopped) {
+        std::erase_if(state.findings,
+                      [](const Finding& f) { return f.message == "Function undefined: main"; });
+    }
     for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         if (v.Pid == -1 && !v.Name.empty()) state.globals.insert(lowerText(v.Name));
@@ -141,7 +146,7 @@ std::vector<Finding> CheckScript(const std::string& script) {
     check::CheckState state(rt);
     rt.errorCollector = &state;
     check::link(state);
-    if (rt.HasFunctions) {
+    if (rt.HasFunctions || state.linkStopped) {
         check::walkFunctions(state);
     } else {
         check::WalkBody(state, check::Body{0, std::string(), 1, script});

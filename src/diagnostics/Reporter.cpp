@@ -27,7 +27,7 @@ int32_t reportedPosition(Runtime& rt, int32_t position, bool absolutePosition) {
 // Where the error really stands: a body's first character is at its Offset, and a call position
 // (absolute) had the caller's Offset added to a body position already.
 int32_t placeInScript(const Runtime& rt, int32_t position, bool absolutePosition) {
-    if (position == -1) return -1;
+    if (position < 1) return -1;
     if (absolutePosition) return rt.HasFunctions ? std::max(position - 1, 1) : position;
     if (rt.CurrentFunction.empty()) return position;
     return static_cast<int32_t>(
