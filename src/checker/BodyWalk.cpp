@@ -252,10 +252,21 @@ int32_t Walk::setOrCall(int32_t p, const std::string& keyword) {
     return expressionStatement(p, static_cast<int32_t>(keyword.size()));
 }
 
+// A comment ends only at CR LF; one that finds none runs to the end of the text.
 int32_t Walk::comment(int32_t p, const std::string& keyword) {
     const int32_t lineEnd =
         findText(b_.text, "\r\n", int64_t{p} + static_cast<int32_t>(keyword.size()));
-    return lineEnd == 0 ? static_cast<int32_t>(b_.text.size()) + 1 : lineEnd + 1;
+    if (lineEnd != 0) return lineEnd + 1;
+    const int32_t lineFeed = findText(b_.text, "\n", p);
+    for (int32_t q = lineFeed == 0 ? p : lineFeed; lineFeed != 0 && q <= int32_t(b_.text.size());
+         ++q) {
+        if (isSkipped(codeAt(b_.text, q))) continue;
+        warning(p, std::string("this comment runs to the end of the ") +
+                       (b_.function == 0 ? "script" : "function") +
+                       " (comments end only at CR LF): nothing after it runs");
+        break;
+    }
+    return static_cast<int32_t>(b_.text.size()) + 1;
 }
 
 int32_t Walk::ifStatement(int32_t p, const std::string& /*keyword*/) {
@@ -547,16 +558,9 @@ void WalkPrelude(CheckState& state, const std::string& script) {
         rt.ScanPosition = p;
         if (c == '\'' || matchesExactAt(script, p, "//")) {
             const int32_t lineEnd = findText(script, "\r\n", int64_t{p} + 1);
-            if (lineEnd != 0) {
-                p = lineEnd + 2;
-                continue;
-            }
-            if (lowered.find("function ", static_cast<size_t>(p)) != std::string::npos) {
-                state.warning(p,
-                              "this comment runs to the end of the script (comments end only "
-                              "at CR LF): the functions after it are never linked");
-            }
-            return;
+            if (lineEnd == 0) return;
+            p = lineEnd + 2;
+            continue;
         }
         int32_t pos = p + 7;
         if (matchesAt(script, p, "newvar ")) {

@@ -23,14 +23,12 @@ bool stopsLinking(const std::string& message) {
     return false;
 }
 
-// Links as the host does. Linking evaluates the initial values of top-level newvar statements;
-// a function they call does not run, because every body leaves before its first statement.
+// Links as the host does. Linking evaluates the initial values of top-level newvar statements
+// while no function is callable yet, so no body runs.
 void link(CheckState& state) {
     Runtime& rt = state.rt;
     state.reportEverything();
-    rt.FinishRequested = true;
     LinkOnly(rt);
-    rt.FinishRequested = false;
     rt.HasFunctions = rt.FunctionCount > 0;
     for (const Finding& finding : state.findings) {
         if (stopsLinking(finding.message)) state.linkStopped = true;
@@ -95,9 +93,41 @@ void checkBodyEnd(CheckState& state, const FunctionRecord& f) {
                 "not even in a string (write chr(125))");
 }
 
+// After the last function the linker reads only comments; one that finds no CR LF makes it stop
+// without a word, and the declarations after it are never linked.
+void checkLastGap(CheckState& state) {
+    const Runtime& rt = state.rt;
+    const FunctionRecord& last = rt.FunctionTable[static_cast<size_t>(rt.FunctionCount)];
+    const std::string& script = rt.FullScript;
+    int32_t p = last.Offset + static_cast<int32_t>(last.Body.size()) + 1;
+    while (p <= static_cast<int32_t>(script.size())) {
+        const int c = codeAt(script, p);
+        if (c < 36 || c > 192) {
+            ++p;
+            continue;
+        }
+        if (c != '\'' && !matchesExactAt(script, p, "//")) return;
+        const int32_t lineEnd = findText(script, "\r\n", p);
+        if (lineEnd != 0) {
+            p = lineEnd + 2;
+            continue;
+        }
+        if (lowerText(script).find("function ", static_cast<size_t>(p)) != std::string::npos) {
+            state.error(p,
+                        "this comment runs to the end of the script (comments end only at "
+                        "CR LF): the functions after it are never linked");
+            state.linkStopped = true;
+            std::erase_if(state.findings,
+                          [](const Finding& f) { return f.message == "Function undefined: main"; });
+        }
+        return;
+    }
+}
+
 void walkFunctions(CheckState& state) {
     Runtime& rt = state.rt;
     WalkPrelude(state, rt.FullScript);
+    if (rt.FunctionCount > 0) checkLastGap(state);
     for (int16_t i = 1; i <= rt.FunctionCount; ++i) {
         const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
         for (const std::string& param : SplitParameterList(f.Params))

@@ -1,0 +1,231 @@
+#include "checker/Checker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "startup/ScriptFile.h"
+
+namespace zoq {
+namespace {
+
+// The lines `zoq check s.zoq` prints for a script written with LF line ends.
+std::string checkOutput(const std::string& written) {
+    const std::string script = NormalizeScript(written);
+    std::string out;
+    for (const Finding& finding : CheckScript(script))
+        out += FormatFinding("s.zoq", script, finding) + "\n";
+    return out;
+}
+
+struct Case {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
+// The mistakes a newcomer makes, each with the exact lines the checker prints.
+TEST(Checker, ReportsEachMistakeWithItsPlace) {
+    const Case cases[] = {
+        {"missing semicolon",
+         "function main()\n{\n    newvar x = 1;\n    screenout x\n    screenout \"b\";\n}\n",
+         "s.zoq:4:16: error: Expected ';' at the end of the line\n"},
+        {"missing semicolon at the end", "function main()\n{\n    screenout 1\n}\n",
+         "s.zoq:3:5: error: Expected ';'\n"},
+        {"missing endif",
+         "function main()\n{\n    newvar x = 1;\n    if x == 1 then\n        screenout x;\n}\n",
+         "s.zoq:4:5: error: Expected 'endif': Not found or preceded by unclosed if statement.\n"},
+        {"missing loop",
+         "function main()\n{\n    newvar x = 1;\n    do while x < 3;\n        x++;\n}\n",
+         "s.zoq:4:5: error: Expected 'loop'.\n"},
+        {"loop in capitals",
+         "function main()\n{\n    newvar x = 1;\n    do while x < 3;\n        x++;\n    LOOP\n}\n",
+         "s.zoq:4:5: error: Expected 'loop' (the end of a block is found only in lower case: "
+         "loop)\n"},
+        {"missing next",
+         "function main()\n{\n    newvar i;\n    for i = 1 to 3;\n        screenout i;\n}\n",
+         "s.zoq:4:5: error: Expected 'next'.\n"},
+        {"next of another loop",
+         "function main()\n{\n    newvar i, j;\n    for i = 1 to 3;\n    for j = 1 to 2;\n"
+         "    next i;\n    next j;\n}\n",
+         "s.zoq:6:5: error: Invalid next reference. (j <-> i)\n"},
+        {"function that exists nowhere", "function main()\n{\n    screenout nothere(1);\n}\n",
+         "s.zoq:3:15: error: Function undefined: nothere\n"},
+        {"wrong argument count",
+         "function f(a, b)\n{\n    return a + b;\n}\nfunction main()\n{\n    screenout f(1);\n}\n",
+         "s.zoq:7:15: error: Wrong number of arguments for f().\n"},
+        {"brace inside quotes", "function main()\n{\n    screenout \"a } b\";\n}\n",
+         "s.zoq:3:18: error: this '}' inside quotes ends the function body: a body cannot hold "
+         "'}', not even in a string (write chr(125))\n"},
+        {"code before the first function",
+         "screenout \"lost\";\nfunction main()\n{\n    screenout \"a\";\n}\n",
+         "s.zoq:1:1: error: statement before the first function: it never runs (only comments "
+         "and newvar may stand before the functions)\n"},
+        {"unclosed string", "function main()\n{\n    screenout \"abc;\n}\n",
+         "s.zoq:3:5: error: Expected end-quote.\n"},
+        {"variable never declared", "function main()\n{\n    screenout total + 1;\n}\n",
+         "s.zoq:3:15: error: variable 'total' is never declared\n"},
+        {"variable of another function",
+         "function f()\n{\n    newvar total = 1;\n}\nfunction main()\n{\n    f();\n"
+         "    screenout total;\n}\n",
+         "s.zoq:8:15: warning: variable 'total' is not declared in main: a call sees only its own "
+         "variables and the globals\n"},
+        {"two statements without a blank between",
+         "function main()\n{\n    newvar x, y;\n    x = 1;y = 2;\n}\n",
+         "s.zoq:4:11: warning: the character right after ';' is never read: put a blank or a line "
+         "break after it\n"
+         "s.zoq:4:13: error: Invalid expression. (expression: = 2)\n"},
+        {"return value in main", "function main()\n{\n    return 5;\n}\n",
+         "s.zoq:3:5: error: return with a value in main: main has no return value\n"},
+        {"call of main", "function f()\n{\n    main();\n}\nfunction main()\n{\n    f();\n}\n",
+         "s.zoq:3:5: error: Cannot call 'main'\n"},
+        {"error handler with two parameters",
+         "function error(type, text)\n{\n}\nfunction main()\n{\n}\n",
+         "s.zoq:1:1: error: Wrong number of arguments for error().\n"},
+        {"error handler with other names",
+         "function error(kind, text, proc, char)\n{\n}\nfunction main()\n{\n}\n",
+         "s.zoq:1:1: error: Function declaration for 'error' does not match description of "
+         "function having same name.\n"},
+        {"~main with parameters", "function ~main(a)\n{\n}\nfunction main()\n{\n}\n",
+         "s.zoq:1:1: error: Wrong number of arguments for ~main().\n"},
+        {"step in a later word",
+         "function main()\n{\n    newvar i, steps = 0;\n    for i = 1 to 3;\n"
+         "        steps = steps + 1;\n    next i;\n}\n",
+         "s.zoq:4:5: error: for reads its end value up to the 'step' of a later line: write the "
+         "step here (step 1) or rename the word that holds 'step'\n"},
+        {"every problem in one run",
+         "function main()\n{\n    screenout a;\n    if 1 then\n}\nfunction g(x)\n{\n    g(1, 2);\n"
+         "    screenout \"x\" \"y\";\n}\n",
+         "s.zoq:3:15: error: variable 'a' is never declared\n"
+         "s.zoq:4:5: error: Expected 'endif': Not found or preceded by unclosed if statement.\n"
+         "s.zoq:8:5: error: Wrong number of arguments for g().\n"
+         "s.zoq:9:5: error: Invalid expression: missing operator (expression: \"x\" \"y\")\n"},
+        {"two functions of one name",
+         "function f()\n{\n}\nfunction F()\n{\n}\nfunction main()\n{\n}\n",
+         "s.zoq:4:1: error: Function declaration error!  Ambiguous name detected. Function: F\n"},
+        {"main with parameters", "function main(x)\n{\n}\n",
+         "s.zoq:1:1: error: Function declaration error!  'Main' cannot hold parameters! Function "
+         "Definition: main\n"},
+        {"text between functions", "function f()\n{\n}\nx = 1;\nfunction main()\n{\n}\n",
+         "s.zoq:4:1: error: Invalid statement.  Only comments may appear between functions.\n"},
+        {"no main", "function helper()\n{\n}\n", "s.zoq: error: Function undefined: main\n"},
+        {"plain code calls a function", "newvar x = 1;\nscreenout helper(x);\n",
+         "s.zoq:2:11: error: Function undefined: helper (a script without functions can call "
+         "only built-ins)\n"},
+        {"else that begins a word",
+         "function main()\n{\n    newvar x = 1;\n    if x then\n        x = 2;\n    elsewhere = "
+         "1;\n"
+         "    endif\n}\n",
+         "s.zoq:6:5: warning: 'elsewhere' begins with the keyword else and is read as else\n"
+         "s.zoq:6:9: error: variable 'where' is never declared\n"},
+        {"block ends without their start",
+         "function main()\n{\n    endif\n    loop\n    endswitch;\n}\n",
+         "s.zoq:3:5: warning: endif without if\ns.zoq:4:5: warning: loop without do\n"
+         "s.zoq:5:5: warning: endswitch; without switch\n"},
+        {"exits outside their loops", "function main()\n{\n    exit_for;\n    exit_do;\n}\n",
+         "s.zoq:3:5: error: exit_for; outside a counted loop\n"
+         "s.zoq:4:5: warning: exit_do; outside a do loop\ns.zoq:4:5: error: Expected 'loop'\n"},
+        {"arguments a function does not take",
+         "function f(a, b)\n{\n}\nfunction g()\n{\n}\nfunction main()\n{\n    f();\n    g(1);\n}\n",
+         "s.zoq:9:5: warning: f() is called without arguments: its parameters are undefined\n"
+         "s.zoq:10:5: warning: g() takes no arguments: the arguments are dropped\n"},
+        {"statement argument counts",
+         "function main()\n{\n    newvar list[3];\n    resize list;\n    resize preserve list, 5;\n"
+         "    box \"a\", \"b\", \"c\";\n}\n",
+         "s.zoq:4:5: error: Wrong number of arguments for resize()\n"
+         "s.zoq:6:5: error: Wrong number of arguments for box()\n"},
+        {"function names the linker rejects",
+         "function list[3]()\n{\n}\nfunction zoq.x()\n{\n}\nfunction main()\n{\n}\n",
+         "s.zoq:1:1: error: Function 'list' cannot return a fixed-size array.\n"
+         "s.zoq:4:1: error: Cannot declare function 'zoq.x': The name contains reserved "
+         "keywords.\n"},
+        {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
+         "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(checkOutput(c.script), c.expected) << c.name;
+    }
+}
+
+// Scripts run with --raw keep their bare LF line ends, and a comment then runs on to the next CR
+// LF.
+TEST(Checker, FollowsCommentsToTheirCrLf) {
+    const Case cases[] = {
+        {"between functions", "function f()\r\n{\r\n}\r\n' note\nfunction main()\n{\n}\n",
+         "s.zoq:4:1: error: this comment runs to the end of the script (comments end only at CR "
+         "LF): the functions after it are never linked\n"},
+        {"on to the next declaration's line",
+         "function f()\r\n{\r\n}\r\n' note\nfunction main()\r\n{\r\n}\r\n",
+         "s.zoq:6:1: error: Invalid statement.  Only comments may appear between functions.\n"},
+        {"in a body", "function main()\r\n{\r\n    // note\n    screenout 1;\r\n}\r\n", ""},
+        {"in a body, to its end", "function main()\r\n{\r\n    // note\n    screenout 1;\n}\r\n",
+         "s.zoq:3:5: warning: this comment runs to the end of the function (comments end only "
+         "at CR LF): nothing after it runs\n"},
+        {"in plain code", "' note\nscreenout 1;\n",
+         "s.zoq:1:1: warning: this comment runs to the end of the script (comments end only at "
+         "CR LF): nothing after it runs\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        for (const Finding& finding : CheckScript(c.script))
+            out += FormatFinding("s.zoq", c.script, finding) + "\n";
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+// Scripts that use every kind of statement correctly pass without a word.
+TEST(Checker, PassesCleanScriptsSilently) {
+    const char* const scripts[] = {
+        "screenout \"plain code\";\nnewvar x = 2;\nif x > 1 then\n    screenout x;\nendif\n",
+        "' comment\n// another\nnewvar shared = 1;\nfunction main()\n{\n"
+        "    newvar i, total = 0, list[3];\n"
+        "    for i = 0 to 3 step 1;\n        list[i] = i * 2;\n    next i;\n"
+        "    for i = 3 to 0 step -1;\n        total = total + list[i];\n    next i;\n"
+        "    do until total < 1;\n        total--;\n        if total == 3 then\n"
+        "            exit_do;\n        endif\n    loop\n"
+        "    do while total > 100;\n        continue;\n    loop\n"
+        "    switch total;\n        case 1, 2:\n            screenout \"small\";\n"
+        "        default:\n            screenout \"other\";\n    endswitch;\n"
+        "    if total == 0 then\n        screenout \"zero\";\n    elseif total == 1 then\n"
+        "        screenout \"one\";\n    else\n        screenout \"many\";\n    endif\n"
+        "    resize preserve list, 5;\n    screenout twice(shared) & zoq.crlf;\n"
+        "    screenout True & zoq.args;\n}\n"
+        "function twice(n)\n{\n    twice = n * 2;\n    return n + n;\n}\n",
+        "function error(type, text, proc, char)\n{\n    screenout type & text & proc & char;\n}\n"
+        "function ~main()\n{\n    screenout \"bye\";\n}\nfunction main()\n{\n"
+        "    newvar name;\n    screenin name;\n    call greet(name);\n    set name = \"x\";\n}\n"
+        "function greet(who)\n{\n    screenout \"hi \" & who;\n    exit_function;\n}\n",
+    };
+    for (const char* script : scripts) {
+        EXPECT_EQ(checkOutput(script), "") << script;
+    }
+}
+
+// Linking evaluates the initial values of top-level newvar statements before any function is
+// callable, so a call there fails as it will at start-up, and the function's body does not run
+// (it would report its undefined variable as the interpreter does, not as the checker does).
+TEST(Checker, RunsNoBodyWhileLinking) {
+    const std::string output = checkOutput(
+        "function f()\n{\n    screenout missing;\n}\nnewvar early = f();\n"
+        "function main()\n{\n}\n");
+    EXPECT_EQ(output,
+              "s.zoq: error: Function undefined: f\n"
+              "s.zoq:3:15: error: variable 'missing' is never declared\n");
+}
+
+TEST(Checker, NamesPlacesByLineAndColumnOfTheFileAsWritten) {
+    const std::string lf = "a\nbc\n\nd";
+    const std::string crlf = NormalizeScript(lf);
+    const struct {
+        int32_t lfPosition, crlfPosition, line, column;
+    } cases[] = {{1, 1, 1, 1}, {3, 4, 2, 1}, {4, 5, 2, 2}, {6, 8, 3, 1}, {7, 10, 4, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FilePosition("f", lf, c.lfPosition),
+                  "f:" + std::to_string(c.line) + ":" + std::to_string(c.column));
+        EXPECT_EQ(FilePosition("f", crlf, c.crlfPosition),
+                  "f:" + std::to_string(c.line) + ":" + std::to_string(c.column));
+    }
+}
+
+}  // namespace
+}  // namespace zoq
