@@ -39,17 +39,24 @@ bool isSystemName(const std::string& name) {
            equalsNoCase(name, "false");
 }
 
-// The operand and marker stacks of one evaluation, reduced to what they hold: 'v' a value,
-// ')' the start of a call's arguments, ']' the start of an element's index.
+// One entry of the operand stack, reduced to what it is: 'v' a value (with the variable's name
+// when it is one), ')' the start of a call's arguments, ']' the start of an element's index.
+struct Entry {
+    char kind = 'v';
+    std::string name;
+};
+
+// The operand stack of one evaluation, walked through the list without values.
 class Shape {
   public:
-    Shape(CheckState& state, const Body& body, int32_t from, int32_t to)
-        : state_(state), body_(body), from_(from), to_(to) {}
+    Shape(CheckState& state, const Body& body, bool equalsCompares, int32_t from, int32_t to)
+        : state_(state), body_(body), equalsCompares_(equalsCompares), from_(from), to_(to) {}
     std::string run(const std::vector<std::string>& rpn);
 
   private:
     bool step(const std::string& token);
     bool pop(size_t count);
+    void checkTarget(const std::string& token);
     bool call(const std::string& name);
     bool element(const std::string& name);
     void checkCall(const std::string& name, size_t count);
@@ -60,8 +67,9 @@ class Shape {
 
     CheckState& state_;
     const Body& body_;
+    bool equalsCompares_;
     int32_t from_, to_;
-    std::vector<char> stack_;
+    std::vector<Entry> stack_;
     std::string failure_;
 };
 
@@ -86,43 +94,59 @@ bool Shape::step(const std::string& token) {
         (single && token != "!") ||
         (token.size() == 2 && IsTwoCharOperator(token) && token != "++" && token != "--");
     if (binary || token == "!" || token == kNegate || token == "++" || token == "--") {
+        checkTarget(token);
         if (!pop(binary ? 2 : 1)) return false;
-        stack_.push_back('v');
+        stack_.push_back(Entry());
         return true;
     }
     if (token == ")" || token == "]") {
-        stack_.push_back(token[0]);
+        stack_.push_back(Entry{token[0], std::string()});
         return true;
     }
     const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
     if (lastChar(token) == '(' && token.front() != '"') return call(name);
     if (lastChar(token) == '[' && token.front() != '"') return element(name);
-    if (!token.empty() && token.front() != '"' && !IsNumericText(token))
-        UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
-    stack_.push_back('v');
+    if (token.empty() || token.front() == '"' || IsNumericText(token)) {
+        stack_.push_back(Entry());
+        return true;
+    }
+    UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
+    stack_.push_back(Entry{'v', token});
     return true;
+}
+
+// A system variable is never written, by an assignment or an increment.
+void Shape::checkTarget(const std::string& token) {
+    const bool assigns = (token == "=" && !equalsCompares_) || token == "++" || token == "--";
+    const size_t depth = token == "=" ? 2 : 1;
+    if (!assigns || stack_.size() < depth) return;
+    const std::string& name = stack_[stack_.size() - depth].name;
+    if (!name.empty() && isSystemName(name)) {
+        state_.error(place(name),
+                     "Cannot modify variable '" + name + "'.  The variable is a system variable.");
+    }
 }
 
 // The arguments lie above the call's marker.
 bool Shape::call(const std::string& name) {
     size_t count = 0;
-    while (!stack_.empty() && stack_.back() != ')') {
+    while (!stack_.empty() && stack_.back().kind != ')') {
         stack_.pop_back();
         ++count;
     }
     if (stack_.empty()) return false;
-    stack_.back() = 'v';
+    stack_.back() = Entry();
     checkCall(name, count);
     return true;
 }
 
 bool Shape::element(const std::string& name) {
     if (!pop(1)) return false;
-    if (stack_.empty() || stack_.back() != ']') {
+    if (stack_.empty() || stack_.back().kind != ']') {
         failure_ = "Array index error";
         return false;
     }
-    stack_.back() = 'v';
+    stack_.back() = Entry();
     UseVariable(state_, body_, name, locate(body_.text, name, from_, to_));
     return true;
 }
@@ -186,7 +210,7 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
     } catch (const Fault& fault) {
         return fault.what();
     }
-    return Shape(state, body, from, to).run(rpn);
+    return Shape(state, body, equalsCompares, from, to).run(rpn);
 }
 
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {

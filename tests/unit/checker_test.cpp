@@ -139,6 +139,12 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:1:1: error: Function 'list' cannot return a fixed-size array.\n"
          "s.zoq:4:1: error: Cannot declare function 'zoq.x': The name contains reserved "
          "keywords.\n"},
+        {"system variables are not written",
+         "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
+         "endif\n}\n",
+         "s.zoq:3:5: error: Cannot modify variable 'zoq.args'.  The variable is a system "
+         "variable.\n"
+         "s.zoq:4:5: error: Cannot modify variable 'True'.  The variable is a system variable.\n"},
         {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
          "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
     };
