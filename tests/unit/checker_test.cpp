@@ -54,6 +54,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
         {"wrong argument count",
          "function f(a, b)\n{\n    return a + b;\n}\nfunction main()\n{\n    screenout f(1);\n}\n",
          "s.zoq:7:15: error: Wrong number of arguments for f().\n"},
+        {"built-in calls",
+         "function main()\n{\n    newvar s = \"abc\";\n    screenout len(s, 2) & mid(s);\n"
+         "    screenout Len(s) & mid(s, 1, 1) & len(mid(s, 2));\n}\n",
+         "s.zoq:4:15: error: Wrong number of arguments for len().\n"
+         "s.zoq:4:27: error: Wrong number of arguments for mid().\n"
+         "s.zoq:5:15: error: Function undefined: Len (built-in names are written in lower case: "
+         "len)\n"},
         {"brace inside quotes", "function main()\n{\n    screenout \"a } b\";\n}\n",
          "s.zoq:3:18: error: this '}' inside quotes ends the function body: a body cannot hold "
          "'}', not even in a string (write chr(125))\n"},
