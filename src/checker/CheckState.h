@@ -25,9 +25,9 @@ struct NameUse {
 // The body being walked: a function's (index from 1) or, in plain code, the whole script.
 struct Body {
     int16_t function = 0;
-    std::string name;    // as declared; empty in plain code
-    int32_t offset = 1;  // the script position of the body's first character
-    std::string text;
+    std::string name;         // as declared; empty in plain code
+    int32_t offset = 1;       // the script position of the body's first character
+    const std::string& text;  // a function's Body in the table, or FullScript
     int32_t inScript(int32_t bodyPosition) const { return offset + bodyPosition - 1; }
 };
 

@@ -170,16 +170,16 @@ void resolveVariables(CheckState& state) {
 }  // namespace
 }  // namespace check
 
-std::vector<Finding> CheckScript(const std::string& script) {
+std::vector<Finding> CheckScript(std::string script) {
     Runtime rt;
-    rt.FullScript = script;
+    rt.FullScript = std::move(script);
     check::CheckState state(rt);
     rt.errorCollector = &state;
     check::link(state);
     if (rt.HasFunctions || state.linkStopped) {
         check::walkFunctions(state);
     } else {
-        check::WalkBody(state, check::Body{0, std::string(), 1, script});
+        check::WalkBody(state, check::Body{0, std::string(), 1, rt.FullScript});
     }
     check::resolveVariables(state);
     std::vector<Finding> findings = std::move(state.findings);
