@@ -51,23 +51,52 @@ int32_t declarationPlace(const std::string& script, const FunctionRecord& f) {
     return at == std::string::npos ? f.Offset : static_cast<int32_t>(at) + 1;
 }
 
+// A function the host calls by name, with the parameters it passes. A socket event's handler
+// is the instance's name followed by the suffix.
+struct HostCall {
+    const char* name;
+    std::vector<const char*> params;
+    bool namesChecked;  // ~main: only the count
+    bool socketEvent;
+};
+
+const HostCall kHostCalls[] = {
+    {"error", {"type", "text", "proc", "char"}, true, false},
+    {"~main", {}, false, false},
+    {"_connect", {}, true, true},
+    {"_close", {}, true, true},
+    {"_request", {"requestid"}, true, true},
+    {"_incoming", {"data", "bytestotal"}, true, true},
+    {"_error", {"number", "description"}, true, true},
+};
+
+// The name the host calls f by ("" when it never does): error, ~main, or a socket's handler.
+std::string hostName(const CheckState& state, const FunctionRecord& f, const HostCall& call) {
+    const std::string name = lowerText(f.Name);
+    if (!call.socketEvent) return name == call.name ? name : std::string();
+    for (const std::string& socket : state.sockets) {
+        if (name == socket + call.name) return f.Name;
+    }
+    return std::string();
+}
+
 // The functions the host calls by name must be declared the way it calls them.
-void checkDeclaration(CheckState& state, const FunctionRecord& f) {
+void checkHostCalls(CheckState& state, const FunctionRecord& f) {
     const int32_t at = declarationPlace(state.rt.FullScript, f);
     const std::vector<std::string> params = SplitParameterList(f.Params);
-    if (equalsNoCase(f.Name, "~main") && !params.empty()) {
-        state.error(at, "Wrong number of arguments for ~main().");
-    } else if (equalsNoCase(f.Name, "error")) {
-        static const char* const expected[] = {"type", "text", "proc", "char"};
-        bool matches = params.size() == 4;
-        for (size_t i = 0; matches && i < 4; ++i)
-            matches = lowerText(trimBlanks(params[i])) == expected[i];
-        if (params.size() != 4) {
-            state.error(at, "Wrong number of arguments for error().");
-        } else if (!matches) {
-            state.error(at,
-                        "Function declaration for 'error' does not match description of "
-                        "function having same name.");
+    for (const HostCall& call : kHostCalls) {
+        const std::string name = hostName(state, f, call);
+        if (name.empty()) continue;
+        if (params.size() != call.params.size()) {
+            state.error(at, "Wrong number of arguments for " + name + "().");
+            return;
+        }
+        for (size_t k = 0; call.namesChecked && k < params.size(); ++k) {
+            if (lowerText(trimBlanks(params[k])) != call.params[k]) {
+                state.error(at, "Function declaration for '" + name +
+                                    "' does not match description of function having same name.");
+                return;
+            }
         }
     }
 }
@@ -132,10 +161,12 @@ void walkFunctions(CheckState& state) {
         const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
         for (const std::string& param : SplitParameterList(f.Params))
             state.locals[i].insert(lowerText(trimBlanks(param)));
-        checkDeclaration(state, f);
         WalkBody(state, Body{i, f.Name, f.Offset, f.Body});
         checkBodyEnd(state, f);
     }
+    // The socket instances are known once every body has been walked.
+    for (int16_t i = 1; i <= rt.FunctionCount; ++i)
+        checkHostCalls(state, rt.FunctionTable[static_cast<size_t>(i)]);
 }
 
 bool declaredSomewhere(const CheckState& state, const std::string& name) {
