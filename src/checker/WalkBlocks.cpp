@@ -24,11 +24,11 @@ int32_t Walk::ifStatement(int32_t p, const std::string& /*keyword*/) {
     int32_t pos = p + 3;
     const int32_t from = pos;
     std::string condition;
-    if (!read(pos, "then", condition)) return failed(p);
-    if (FindIfEnd(rt_, pos, false) == 0) return failed(p);
     // The if of an elseif shares the chain's endif.
     const bool chained = p >= 5 && equalsNoCase(midText(b_.text, p - 4, 4), "else");
     if (!chained) ++ifDepth_;
+    if (!read(pos, "then", condition)) return failed(p);
+    if (FindIfEnd(rt_, pos, false) == 0) return failed(p);
     if (!expression(condition, true, from, pos - 5, false)) return failed(p);
     return resume(pos, "then");
 }

@@ -63,6 +63,7 @@ expect "arguments after the script are the script's" 0 "args=--raw -o" "" \
     "$zoq" run "$work/s.zoq" --raw -o
 printf 'screenput "dash";' >"$work/-dash.zoq"
 cd "$work" && expect "a script named like an option" 0 "dash" "" "$zoq" run -- -dash.zoq
+expect "the shorthand of it" 0 "dash" "" "$zoq" -- -dash.zoq
 cd "$root" || exit 1
 printf '#!/usr/bin/env zoq\nscreenput "shebang " & zoq.args;\n' >"$work/tool"
 chmod +x "$work/tool"

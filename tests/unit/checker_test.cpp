@@ -32,6 +32,27 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:16: error: Expected ';' at the end of the line\n"},
         {"missing semicolon at the end", "function main()\n{\n    screenout 1\n}\n",
          "s.zoq:3:5: error: Expected ';'\n"},
+        {"missing then",
+         "function main()\n{\n    newvar x;\n    if x == 1\n        screenout x;\n    endif\n}\n",
+         "s.zoq:4:5: error: Expected 'then'\n"},
+        {"missing to", "function main()\n{\n    newvar i;\n    for i = 1;\n    next i;\n}\n",
+         "s.zoq:4:5: error: Expected 'to'\n"},
+        {"missing endswitch",
+         "function main()\n{\n    newvar x = 1;\n    switch x;\n        case 1:\n"
+         "            screenout x;\n}\n",
+         "s.zoq:4:5: error: Expected 'endswitch;'\n"},
+        {"next without for", "function main()\n{\n    newvar i;\n    next i;\n}\n",
+         "s.zoq:4:5: error: Next without For\n"},
+        {"a bracket too many", "function main()\n{\n    newvar x;\n    x = (1 + 2));\n}\n",
+         "s.zoq:4:5: error: Subscript out of range (expression: x = (1 + 2)))\n"},
+        {"labels and exits outside their blocks",
+         "function main()\n{\n    case 1:\n    default:\n    else\n    continue;\n}\n",
+         "s.zoq:3:5: warning: case outside a switch\n"
+         "s.zoq:4:5: warning: default: outside a switch\n"
+         "s.zoq:5:5: warning: else without if\n"
+         "s.zoq:5:5: error: Expected 'endif': Not found or preceded by unclosed if statement.\n"
+         "s.zoq:6:5: warning: continue; outside a do loop\n"
+         "s.zoq:6:5: error: Expected 'do' before 'loop' or 'continue'\n"},
         {"missing endif",
          "function main()\n{\n    newvar x = 1;\n    if x == 1 then\n        screenout x;\n}\n",
          "s.zoq:4:5: error: Expected 'endif': Not found or preceded by unclosed if statement.\n"},

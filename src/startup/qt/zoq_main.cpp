@@ -204,7 +204,7 @@ int helpCommand(const Args& args) {
 // file is more likely a mistyped command.
 int shorthand(char* programName, const Args& args) {
     const std::string& first = args[0];
-    if (first.rfind("-", 0) == 0 && !isRunOption(first))
+    if (first.rfind("-", 0) == 0 && first != "--" && !isRunOption(first))
         return usageError("", "unknown option '" + first + "'");
     const bool wordOnly = first.find_first_of("./") == std::string::npos;
     if (first.rfind("-", 0) != 0 && wordOnly && access(first.c_str(), F_OK) != 0)
