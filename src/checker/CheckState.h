@@ -53,6 +53,7 @@ class CheckState : public ErrorCollector {
     std::vector<Finding> findings;
     // Declared names (lower case): locals per function index (0: plain code), globals, sockets.
     std::map<int16_t, std::set<std::string>> locals;
+    std::map<int16_t, std::set<std::string>> parameters;
     std::set<std::string> globals;
     std::set<std::string> sockets;
     std::vector<NameUse> variableUses;

@@ -38,7 +38,8 @@ void link(CheckState& state) {
         std::erase_if(state.findings,
                       [](const Finding& f) { return f.message == "Function undefined: main"; });
     }
-    for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
+    // Without functions the start-up drops these globals: the statements declare them again.
+    for (int32_t slot = 1; rt.HasFunctions && slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         if (v.Pid == -1 && !v.Name.empty()) state.globals.insert(lowerText(v.Name));
     }
@@ -160,7 +161,7 @@ void walkFunctions(CheckState& state) {
     for (int16_t i = 1; i <= rt.FunctionCount; ++i) {
         const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
         for (const std::string& param : SplitParameterList(f.Params))
-            state.locals[i].insert(lowerText(trimBlanks(param)));
+            state.parameters[i].insert(lowerText(trimBlanks(param)));
         WalkBody(state, Body{i, f.Name, f.Offset, f.Body});
         checkBodyEnd(state, f);
     }
@@ -170,8 +171,10 @@ void walkFunctions(CheckState& state) {
 }
 
 bool declaredSomewhere(const CheckState& state, const std::string& name) {
-    for (const auto& [function, names] : state.locals) {
-        if (names.count(name)) return true;
+    for (const auto* table : {&state.locals, &state.parameters}) {
+        for (const auto& [function, names] : *table) {
+            if (names.count(name)) return true;
+        }
     }
     return false;
 }
@@ -182,7 +185,9 @@ void resolveVariables(CheckState& state) {
         const std::string owner = use.function == 0
                                       ? std::string()
                                       : rt.FunctionTable[static_cast<size_t>(use.function)].Name;
-        if (state.locals[use.function].count(use.name) || state.globals.count(use.name)) continue;
+        if (state.locals[use.function].count(use.name) ||
+            state.parameters[use.function].count(use.name) || state.globals.count(use.name))
+            continue;
         if (!owner.empty() && use.name == lowerText(owner) && use.name != "main") continue;
         if (declaredSomewhere(state, use.name)) {
             state.warning(use.position, "variable '" + use.name + "' is not declared in " +

@@ -62,6 +62,7 @@ class Walk {
     int32_t returnStatement(int32_t p, const std::string& keyword);
     int32_t setOrCall(int32_t p, const std::string& keyword);
     int32_t newvar(int32_t p, const std::string& keyword);
+    bool declare(int32_t p, const std::string& name);
     int32_t resize(int32_t p, const std::string& keyword);
     int32_t box(int32_t p, const std::string& keyword);
     int32_t winsock(int32_t p, const std::string& keyword);

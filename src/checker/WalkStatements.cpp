@@ -6,6 +6,7 @@
 #include "checker/Walk.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
+#include "variables/Variables.h"
 
 namespace zoq::check {
 
@@ -51,21 +52,23 @@ int32_t Walk::setOrCall(int32_t p, const std::string& keyword) {
     return expressionStatement(p, static_cast<int32_t>(keyword.size()));
 }
 
-// A comment ends only at CR LF; one that finds none runs to the end of the text.
+// A comment ends only at CR LF; one that finds none runs to the end of the text, and what the
+// lines after it hold never runs.
 int32_t Walk::comment(int32_t p, const std::string& keyword) {
+    const int32_t length = static_cast<int32_t>(b_.text.size());
     const int32_t lineEnd =
         findText(b_.text, "\r\n", int64_t{p} + static_cast<int32_t>(keyword.size()));
     if (lineEnd != 0) return lineEnd + 1;
     const int32_t lineFeed = findText(b_.text, "\n", p);
-    for (int32_t q = lineFeed == 0 ? p : lineFeed; lineFeed != 0 && q <= int32_t(b_.text.size());
-         ++q) {
-        if (isSkipped(codeAt(b_.text, q))) continue;
+    int32_t q = lineFeed == 0 ? length + 1 : lineFeed;
+    while (q <= length && isSkipped(codeAt(b_.text, q)))
+        ++q;
+    if (q <= length) {
         warning(p, std::string("this comment runs to the end of the ") +
                        (b_.function == 0 ? "script" : "function") +
                        " (comments end only at CR LF): nothing after it runs");
-        break;
     }
-    return static_cast<int32_t>(b_.text.size()) + 1;
+    return length + 1;
 }
 
 int32_t Walk::newvar(int32_t p, const std::string& keyword) {
@@ -82,16 +85,36 @@ int32_t Walk::newvar(int32_t p, const std::string& keyword) {
         const size_t equals = piece.find('=');
         std::string name = trimBlanks(piece.substr(0, equals));
         name = trimBlanks(name.substr(0, name.find('[')));
-        if (name.empty()) {
-            error(p, "newvar without a variable name");
-            return failed(p);
-        }
-        s_.locals[b_.function].insert(lowerText(name));
+        if (!declare(p, name)) return failed(p);
         if (equals != std::string::npos &&
             !expression(piece.substr(equals + 1), false, from, pos - 1, true))
             return failed(p);
     }
     return resume(pos, ";");
+}
+
+// A newvar that runs when its variable exists already fails: a second declaration in one body,
+// one inside a loop (from its second pass on), one of a parameter or of a global.
+bool Walk::declare(int32_t p, const std::string& name) {
+    if (!IsValidVariableName(name)) {
+        error(p, "Invalid variable name '" + name + "'");
+        return false;
+    }
+    const std::string key = lowerText(name);
+    if (s_.globals.count(key) || (b_.function != 0 && s_.parameters[b_.function].count(key))) {
+        error(p, "Cannot create variable '" + name + "'.  The variable already exists.");
+        return false;
+    }
+    if (!s_.locals[b_.function].insert(key).second) {
+        warning(p, "variable '" + name +
+                       "' is declared a second time in this body: the second "
+                       "newvar fails when both run");
+    } else if (doDepth_ > 0 || !forNames_.empty()) {
+        warning(p, "newvar inside a loop: '" + name +
+                       "' exists from the second pass on, and "
+                       "declaring it again fails");
+    }
+    return true;
 }
 
 int32_t Walk::resize(int32_t p, const std::string& keyword) {

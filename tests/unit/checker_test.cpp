@@ -167,6 +167,18 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:1:1: error: Function 'list' cannot return a fixed-size array.\n"
          "s.zoq:4:1: error: Cannot declare function 'zoq.x': The name contains reserved "
          "keywords.\n"},
+        {"declarations that fail when they run",
+         "newvar g;\nfunction f(a)\n{\n    newvar a;\n    newvar b, b2;\n    newvar b;\n"
+         "    newvar g;\n    do while 1;\n        newvar c;\n    loop\n    newvar 1x;\n}\n"
+         "function main()\n{\n}\n",
+         "s.zoq:4:5: error: Cannot create variable 'a'.  The variable already exists.\n"
+         "s.zoq:6:5: warning: variable 'b' is declared a second time in this body: the second "
+         "newvar fails when both run\n"
+         "s.zoq:7:5: error: Cannot create variable 'g'.  The variable already exists.\n"
+         "s.zoq:9:9: warning: newvar inside a loop: 'c' exists from the second pass on, and "
+         "declaring it again fails\n"
+         "s.zoq:11:5: error: Invalid variable name '1x'\n"},
+        {"plain code declares its globals itself", "newvar x = 1;\nscreenout x;\n", ""},
         {"system variables are not written",
          "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
          "endif\n}\n",
