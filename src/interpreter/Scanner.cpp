@@ -187,21 +187,30 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
     }
 }
 
-}  // namespace
-
-void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+// Runs the text; false when it stopped without its end-of-body steps.
+bool runBody(Runtime& rt, const std::string& script, bool isMain) {
     rt.CurrentText = script;
     BodyRun run;
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
     run.IsMain = isMain;
     try {
-        if (!scanLoop(rt, run)) return;
+        return scanLoop(rt, run);
     } catch (const Fault& fault) {
         ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition);
-        return;
+        return false;
     }
+}
+
+}  // namespace
+
+void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+    if (!runBody(rt, script, isMain)) return;
     DeleteVariables(rt, rt.CurrentPid);
     if (isMain) EndOfMain(rt);
+}
+
+void RunStatements(Runtime& rt, const std::string& text) {
+    runBody(rt, text, false);
 }
 
 std::string StatementKeywordAt(const Runtime& rt, int32_t position) {

@@ -9,6 +9,9 @@
 namespace zoq {
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
+// Runs the statements of one text as LinkCode does, without the end-of-body steps: the variables
+// of the running frame stay (the prompt runs each entry this way).
+void RunStatements(Runtime& rt, const std::string& text);
 // The keyword of the table entry the scan loop would run at position of CurrentText (a character
 // it does not skip); empty for an expression statement. For walking a body without running it.
 std::string StatementKeywordAt(const Runtime& rt, int32_t position);

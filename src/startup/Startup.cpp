@@ -137,6 +137,15 @@ void LinkOnly(Runtime& rt) {
     }
 }
 
+void StartSession(Runtime& rt) {
+    rt.PidCounter = 1;
+    rt.CurrentPid = 1;
+    createSystemVariables(rt);
+    rt.randomState =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    rt.Running = true;
+}
+
 void FinishRun(Runtime& rt) {
     const bool window = rt.frontend && rt.frontend->staysOpenAfterMain();
     while (window || (rt.anySocketOpen && rt.anySocketOpen()))

@@ -25,6 +25,8 @@ bool LoadScript(Runtime& rt, const StartupOptions& options);
 void RunStartup(Runtime& rt, const StartupOptions& options);
 // `zoq check`: the system variables, the linker and the lookup of `main`, nothing run.
 void LinkOnly(Runtime& rt);
+// The prompt: the system variables and a seeded generator, ready to run entries as plain code.
+void StartSession(Runtime& rt);
 // After the first body: the window waits to be closed, open sockets keep the program serving
 // events; then the program ends.
 [[noreturn]] void FinishRun(Runtime& rt);

@@ -11,6 +11,8 @@ const char* const kRunUsage =
 const char* const kBuildUsage =
     "zoq build SCRIPT -o APP [--type zoq|dos|reg] [--scrambled] [--raw] [--force]";
 const char* const kCheckUsage = "zoq check [--raw] SCRIPT...";
+const char* const kReplUsage = "zoq repl";
+const char* const kLspUsage = "zoq lsp";
 
 const char* const kRunHelp =
     "Runs SCRIPT straight from its file, as an application runs its own script.\n"
@@ -63,6 +65,27 @@ const char* const kCheckHelp =
     "  zoq check examples/hello.zoq\n"
     "  zoq check *.zoq\n";
 
+const char* const kReplHelp =
+    "An interactive prompt: each entry runs as plain code in one session, so\n"
+    "variables stay and functions entered earlier can be called. A block (if, do,\n"
+    "for, switch, a function's braces) goes on at the ...> prompt until it is\n"
+    "closed; a missing final ; is added. A bare expression shows its value. An\n"
+    "error shows its block and the prompt comes back. Ctrl-C stops the running\n"
+    "entry; Ctrl-D or end; ends the session. On a terminal the line editor keeps\n"
+    "its history in ~/.local/share/Zoq/repl_history; from a pipe it reads plain\n"
+    "lines. zoq with no arguments on a terminal starts it too.\n"
+    "\n"
+    "Examples:\n"
+    "  zoq repl\n"
+    "  printf 'newvar x = 2;\\nx * 21\\n' | zoq repl\n";
+
+const char* const kLspHelp =
+    "A language server for editors, on stdin and stdout: the problems zoq check\n"
+    "finds as you type, completion of keywords, built-ins, system variables,\n"
+    "functions and variables, hover, signature help, go to definition, references\n"
+    "and the script's functions as symbols. Editors start it themselves; see\n"
+    "editors/ for VS Code and Neovim.\n";
+
 const char* const kHelpHelp =
     "Shows the commands and options, or one command's options and examples.\n"
     "\n"
@@ -80,7 +103,9 @@ const std::map<std::string, Command>& commands() {
         {"run", {kRunUsage, kRunHelp}},
         {"build", {kBuildUsage, kBuildHelp}},
         {"check", {kCheckUsage, kCheckHelp}},
-        {"help", {"zoq help [run|build|check]", kHelpHelp}},
+        {"repl", {kReplUsage, kReplHelp}},
+        {"lsp", {kLspUsage, kLspHelp}},
+        {"help", {"zoq help [run|build|check|repl|lsp]", kHelpHelp}},
     };
     return table;
 }
@@ -88,10 +113,11 @@ const std::map<std::string, Command>& commands() {
 }  // namespace
 
 const std::string& ToolUsage() {
-    static const std::string usage = std::string("usage: ") + kRunUsage + "\n       " +
-                                     kBuildUsage + "\n       " + kCheckUsage +
-                                     "\n       zoq SCRIPT [ARG...]\n"
-                                     "       zoq help [run|build|check] | --help | --version\n";
+    static const std::string usage =
+        std::string("usage: ") + kRunUsage + "\n       " + kBuildUsage + "\n       " + kCheckUsage +
+        "\n       zoq repl | zoq lsp\n"
+        "       zoq SCRIPT [ARG...]\n"
+        "       zoq help [run|build|check|repl|lsp] | --help | --version\n";
     return usage;
 }
 
@@ -103,6 +129,8 @@ const std::string& ToolHelp() {
         "  run      run a script straight from its file\n"
         "  build    make an application: the host program with the script appended\n"
         "  check    list every problem of scripts without running them\n"
+        "  repl     an interactive prompt (also zoq alone on a terminal)\n"
+        "  lsp      the language server that editors start\n"
         "  help     this text, or a command's options and examples\n"
         "\n"
         "A first word that is no command names a script: zoq SCRIPT [ARG...] is\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/Checker.h"
+#include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
 #include "startup/Image.h"
 #include "startup/ScriptFile.h"
@@ -216,6 +217,8 @@ int shorthand(char* programName, const Args& args) {
 
 int main(int argc, char** argv) {
     Args args(argv + 1, argv + argc);
+    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    if (args.empty() && terminal) zoq::RunRepl(argv[0]);
     if (args.empty()) return usageError("", "no command or script given");
     const std::string command = args[0];
     const Args rest(args.begin() + 1, args.end());
@@ -228,5 +231,7 @@ int main(int argc, char** argv) {
     if (command == "run") return runCommand(argv[0], rest);
     if (command == "build") return buildCommand(rest);
     if (command == "check") return checkCommand(rest);
+    if (command == "repl" && rest.empty()) zoq::RunRepl(argv[0]);
+    if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
 }
