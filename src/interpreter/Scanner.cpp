@@ -221,6 +221,13 @@ std::string StatementKeywordAt(const Runtime& rt, int32_t position) {
     return std::string();
 }
 
+std::vector<std::string> StatementKeywords() {
+    std::vector<std::string> keywords;
+    for (const Entry& e : statementTable())
+        keywords.emplace_back(e.keyword);
+    return keywords;
+}
+
 void EndOfMain(Runtime& rt) {
     rt.mainEnded = true;
     deMain(rt);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime.h"
 
@@ -15,6 +16,8 @@ void RunStatements(Runtime& rt, const std::string& text);
 // The keyword of the table entry the scan loop would run at position of CurrentText (a character
 // it does not skip); empty for an expression statement. For walking a body without running it.
 std::string StatementKeywordAt(const Runtime& rt, int32_t position);
+// The keywords of the statement table, in the order of testing (for editors' completion).
+std::vector<std::string> StatementKeywords();
 // The end of `main`: `~main`, open sockets, the console prompt or the "Finished" caption.
 void EndOfMain(Runtime& rt);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/Checker.h"
+#include "lsp/qt/LanguageServer.h"
 #include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
 #include "startup/Image.h"
@@ -232,6 +233,8 @@ int main(int argc, char** argv) {
     if (command == "build") return buildCommand(rest);
     if (command == "check") return checkCommand(rest);
     if (command == "repl" && rest.empty()) zoq::RunRepl(argv[0]);
+    if (command == "lsp" && rest.empty()) return zoq::RunLanguageServer();
+    if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
 }

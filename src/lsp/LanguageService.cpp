@@ -1,0 +1,288 @@
+#include "lsp/LanguageService.h"
+
+#include <set>
+
+#include "builtins/Builtins.h"
+#include "checker/Checker.h"
+#include "interpreter/Scanner.h"
+#include "lsp/Reference.h"
+#include "startup/ScriptFile.h"
+#include "variables/Text.h"
+
+namespace zoq::lsp {
+
+namespace {
+
+// The system variables: those set at start and those computed when read.
+const char* const kSystemVariables[] = {"zoq.systemfolder", "zoq.crlf", "zoq.path", "zoq.file",
+                                        "zoq.args",         "True",     "False",    "zoq.command",
+                                        "zoq.tick",         "zoq.time", "zoq.vars", "zoq.text"};
+
+// Words of the language that start no statement of their own.
+const char* const kOtherKeywords[] = {"function", "then", "elseif", "to", "step", "preserve"};
+
+Range rangeOf(const TextDocument& document, size_t offset, size_t length) {
+    return {document.positionAt(offset), document.positionAt(offset + length)};
+}
+
+Range rangeOf(const TextDocument& document, const NamePlace& place) {
+    return rangeOf(document, place.offset, place.name.size());
+}
+
+bool isBuiltin(const std::string& name) {
+    return FindBuiltin(name) != nullptr;
+}
+
+std::string documentation(const std::string& name) {
+    const ReferenceEntry* entry = BuiltInReference().find(name);
+    return entry ? entry->markdown : std::string();
+}
+
+std::string builtinLabel(const std::string& name) {
+    const ReferenceEntry* entry = BuiltInReference().find(name);
+    return entry && entry->callable ? entry->title : name + "()";
+}
+
+std::string declarationLine(const TextDocument& document, const FunctionInfo& function) {
+    const Position at = document.positionAt(function.start);
+    const size_t start = document.lineStart(at.line);
+    return trimBlanks(document.text().substr(start, document.lineEnd(at.line) - start));
+}
+
+std::vector<std::string> keywordLabels() {
+    std::vector<std::string> labels;
+    for (std::string keyword : StatementKeywords()) {
+        if (keyword == "'" || keyword == "//") continue;
+        if (keyword.back() == ' ') keyword.pop_back();
+        labels.push_back(keyword);
+    }
+    for (const char* keyword : kOtherKeywords)
+        labels.emplace_back(keyword);
+    return labels;
+}
+
+void addUnique(std::vector<CompletionItem>& items, std::set<std::string>& seen,
+               CompletionItem item) {
+    if (!seen.insert(lowerText(item.label)).second) return;
+    items.push_back(std::move(item));
+}
+
+// The variables a body sees: its parameters, its own `newvar`s and the globals.
+std::vector<NamePlace> visibleVariables(const Outline& outline, int32_t function) {
+    std::vector<NamePlace> names;
+    if (function >= 0) {
+        for (const NamePlace& param : outline.functions[static_cast<size_t>(function)].paramNames)
+            names.push_back(param);
+    }
+    for (const VariableInfo& variable : outline.variables) {
+        if (variable.function == function) names.push_back(variable.name);
+    }
+    for (const VariableInfo& variable : outline.variables) {
+        if (variable.function == -1 && function != -1) names.push_back(variable.name);
+    }
+    return names;
+}
+
+// The script function a name at that offset calls or declares; -1 for a built-in or none.
+int32_t functionNamed(const Outline& outline, const std::string& name) {
+    if (name.empty() || isBuiltin(name)) return -1;
+    return outline.findFunction(name);
+}
+
+struct OpenCall {
+    NamePlace name;
+    int32_t commas = 0;
+};
+
+// The innermost call whose parentheses are open at the offset, read from the line's start.
+std::optional<OpenCall> openCallAt(const TextDocument& document, size_t offset) {
+    const std::string& text = document.text();
+    const int32_t line = document.positionAt(offset).line;
+    std::vector<std::optional<OpenCall>> open;
+    bool quoted = false;
+    for (size_t i = document.lineStart(line); i < offset; ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') {
+            const NamePlace name = NameAt(text, i);
+            open.push_back(name.name.empty() ? std::nullopt : std::optional<OpenCall>({name, 0}));
+        } else if (c == ')' && !open.empty()) {
+            open.pop_back();
+        } else if (c == ',' && !open.empty() && open.back()) {
+            open.back()->commas += 1;
+        }
+    }
+    while (!open.empty() && !open.back())
+        open.pop_back();
+    if (open.empty()) return std::nullopt;
+    return open.back();
+}
+
+}  // namespace
+
+void AnalyzedDocument::setText(std::string text) {
+    document_.setText(std::move(text));
+    outline_.reset();
+}
+
+void AnalyzedDocument::replace(const Range& range, const std::string& with) {
+    document_.replace(range, with);
+    outline_.reset();
+}
+
+const Outline& AnalyzedDocument::outline() const {
+    if (!outline_) outline_ = BuildOutline(document_.text());
+    return *outline_;
+}
+
+std::vector<Diagnostic> Diagnose(const TextDocument& document) {
+    const std::string script = NormalizeScript(document.text());
+    std::vector<Diagnostic> diagnostics;
+    for (const Finding& finding : CheckScript(script)) {
+        size_t offset = 0;
+        if (finding.position > 0) {
+            const LineColumn place = LineColumnAt(script, finding.position);
+            offset = document.lineStart(place.line - 1) + static_cast<size_t>(place.column - 1);
+        }
+        size_t length = 0;
+        const std::string& text = document.text();
+        while (offset + length < text.size() && IsNameByte(text[offset + length]))
+            ++length;
+        if (length == 0 && offset < document.lineEnd(document.positionAt(offset).line)) length = 1;
+        diagnostics.push_back({rangeOf(document, offset, length), finding.error, finding.message});
+    }
+    return diagnostics;
+}
+
+std::vector<CompletionItem> Complete(const AnalyzedDocument& analyzed, const Position& at) {
+    const TextDocument& document = analyzed.document();
+    const Outline& outline = analyzed.outline();
+    const size_t offset = document.offsetAt(at);
+    std::vector<CompletionItem> items;
+    std::set<std::string> seen;
+    for (const char* variable : kSystemVariables)
+        addUnique(items, seen,
+                  {variable, ItemKind::SystemVariable, "system variable", documentation(variable)});
+    const NamePlace around = NameAt(document.text(), offset);
+    const std::string typed = around.name.substr(0, offset - around.offset);
+    if (lowerText(typed).rfind("zoq.", 0) == 0) return items;
+    for (const std::string& keyword : keywordLabels())
+        addUnique(items, seen, {keyword, ItemKind::Keyword, "keyword", documentation(keyword)});
+    for (const BuiltinFunction& builtin : AllBuiltins()) {
+        const std::string name(builtin.name);
+        addUnique(items, seen, {name, ItemKind::Builtin, builtinLabel(name), documentation(name)});
+    }
+    for (const FunctionInfo& function : outline.functions) {
+        if (function.name.name.empty()) continue;
+        addUnique(items, seen,
+                  {function.name.name, ItemKind::Function,
+                   "function " + function.name.name + "(" + function.params + ")", ""});
+    }
+    for (const NamePlace& variable : visibleVariables(outline, outline.functionAt(offset))) {
+        if (variable.name != typed)
+            addUnique(items, seen, {variable.name, ItemKind::Variable, "variable", ""});
+    }
+    return items;
+}
+
+std::optional<HoverText> Hover(const AnalyzedDocument& analyzed, const Position& at) {
+    const TextDocument& document = analyzed.document();
+    const NamePlace name = NameAt(document.text(), document.offsetAt(at));
+    if (name.name.empty()) return std::nullopt;
+    const Range range = rangeOf(document, name);
+    if (isBuiltin(name.name)) return HoverText{documentation(name.name), range};
+    const int32_t function = functionNamed(analyzed.outline(), name.name);
+    if (function >= 0) {
+        const FunctionInfo& info = analyzed.outline().functions[static_cast<size_t>(function)];
+        return HoverText{"```\n" + declarationLine(document, info) + "\n```\n", range};
+    }
+    const std::string text = documentation(lowerText(name.name));
+    const bool builtinSpelling = BuiltInReference().find(lowerText(name.name)) &&
+                                 BuiltInReference().find(lowerText(name.name))->callable;
+    if (text.empty() || builtinSpelling) return std::nullopt;
+    return HoverText{text, range};
+}
+
+std::optional<Signature> SignatureAt(const AnalyzedDocument& analyzed, const Position& at) {
+    const TextDocument& document = analyzed.document();
+    const std::optional<OpenCall> call = openCallAt(document, document.offsetAt(at));
+    if (!call) return std::nullopt;
+    Signature signature;
+    signature.activeParameter = call->commas;
+    const std::string& name = call->name.name;
+    std::vector<std::vector<std::string>> forms;
+    if (isBuiltin(name)) {
+        const ReferenceEntry* entry = BuiltInReference().find(name);
+        forms = entry ? entry->forms : std::vector<std::vector<std::string>>{{}};
+        signature.documentation = documentation(name);
+    } else {
+        const int32_t function = analyzed.outline().findFunction(name);
+        if (function < 0) return std::nullopt;
+        forms.emplace_back();
+        for (const NamePlace& param :
+             analyzed.outline().functions[static_cast<size_t>(function)].paramNames)
+            forms.back().push_back(param.name);
+    }
+    for (const std::vector<std::string>& params : forms) {
+        SignatureForm form{name + "(", params};
+        for (size_t i = 0; i < params.size(); ++i)
+            form.label += (i ? ", " : "") + params[i];
+        form.label += ")";
+        signature.forms.push_back(std::move(form));
+    }
+    // The first form with room for the argument the cursor is in.
+    for (size_t i = 0; i < signature.forms.size(); ++i) {
+        if (static_cast<int32_t>(signature.forms[i].params.size()) > call->commas) {
+            signature.activeForm = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    return signature;
+}
+
+std::optional<Range> Definition(const AnalyzedDocument& analyzed, const Position& at) {
+    const TextDocument& document = analyzed.document();
+    const Outline& outline = analyzed.outline();
+    const size_t offset = document.offsetAt(at);
+    const NamePlace name = NameAt(document.text(), offset);
+    const int32_t function = functionNamed(outline, name.name);
+    if (function >= 0)
+        return rangeOf(document, outline.functions[static_cast<size_t>(function)].name);
+    if (name.name.empty()) return std::nullopt;
+    for (const NamePlace& variable : visibleVariables(outline, outline.functionAt(offset))) {
+        if (equalsNoCase(variable.name, name.name)) return rangeOf(document, variable);
+    }
+    return std::nullopt;
+}
+
+std::vector<Range> References(const AnalyzedDocument& analyzed, const Position& at,
+                              bool includeDeclaration) {
+    const TextDocument& document = analyzed.document();
+    const Outline& outline = analyzed.outline();
+    const NamePlace name = NameAt(document.text(), document.offsetAt(at));
+    const int32_t function = functionNamed(outline, name.name);
+    std::vector<Range> ranges;
+    if (function < 0) return ranges;
+    const FunctionInfo& info = outline.functions[static_cast<size_t>(function)];
+    if (includeDeclaration) ranges.push_back(rangeOf(document, info.name));
+    for (const NamePlace& call : outline.calls) {
+        if (equalsNoCase(call.name, info.name.name) && !isBuiltin(call.name))
+            ranges.push_back(rangeOf(document, call));
+    }
+    return ranges;
+}
+
+std::vector<Symbol> Symbols(const AnalyzedDocument& analyzed) {
+    const TextDocument& document = analyzed.document();
+    std::vector<Symbol> symbols;
+    for (const FunctionInfo& function : analyzed.outline().functions) {
+        if (function.name.name.empty()) continue;
+        symbols.push_back({function.name.name, "(" + function.params + ")",
+                           rangeOf(document, function.start, function.end - function.start),
+                           rangeOf(document, function.name)});
+    }
+    return symbols;
+}
+
+}  // namespace zoq::lsp
