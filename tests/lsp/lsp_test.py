@@ -462,7 +462,9 @@ class Protocol(unittest.TestCase):
         self.change([{"range": {"start": insert, "end": insert}, "text": ""}], version + 1)
         self.assertEqual(self.server.diagnostics(URI), [])
         print("\nmemory after 1000 edits: %d KiB, after 10000 edits: %d KiB" % (before, after))
-        self.assertLess(after - before, 4096)
+        if "ASAN_OPTIONS" not in os.environ:
+            # The address sanitizer keeps freed memory in quarantine on purpose.
+            self.assertLess(after - before, 4096)
 
     def test_diagnostics_latency_on_a_long_script(self):
         self.server.initialize()
