@@ -96,6 +96,16 @@ bool Walk::read(int32_t& pos, const char* terminator, std::string& out) {
     return pos != before;
 }
 
+namespace {
+
+// An expression as a message names it: on one line, and its beginning only when it is long.
+std::string shortened(const std::string& expression) {
+    const std::string line = OneLine(trimBlanks(expression));
+    return line.size() <= 60 ? line : line.substr(0, 57) + "...";
+}
+
+}  // namespace
+
 bool Walk::expression(const std::string& text, bool equalsCompares, int32_t from, int32_t to,
                       bool endsAtSemicolon) {
     const std::string failure = CheckExpression(s_, b_, text, equalsCompares, from, to);
@@ -104,8 +114,7 @@ bool Walk::expression(const std::string& text, bool equalsCompares, int32_t from
     if (endsAtSemicolon && lineEnd != 0 && lineEnd < to) {
         error(lineEnd, "Expected ';' at the end of the line");
     } else {
-        error(rt_.ScanPosition,
-              OneLine(failure) + " (expression: " + OneLine(trimBlanks(text)) + ")");
+        error(rt_.ScanPosition, OneLine(failure) + " (expression: " + shortened(text) + ")");
     }
     return false;
 }

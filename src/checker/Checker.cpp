@@ -1,10 +1,12 @@
 #include "checker/Checker.h"
 
 #include <algorithm>
+#include <new>
 
 #include "checker/BodyWalk.h"
 #include "checker/CheckState.h"
 #include "functions/Calls.h"
+#include "startup/LargeStack.h"
 #include "startup/ScriptFile.h"
 #include "startup/Startup.h"
 #include "variables/Text.h"
@@ -206,7 +208,9 @@ void resolveVariables(CheckState& state) {
 }  // namespace
 }  // namespace check
 
-std::vector<Finding> CheckScript(std::string script) {
+namespace {
+
+std::vector<Finding> checkOnThisStack(std::string script) {
     Runtime rt;
     rt.FullScript = std::move(script);
     check::CheckState state(rt);
@@ -226,6 +230,23 @@ std::vector<Finding> CheckScript(std::string script) {
                                    return a.position == b.position && a.message == b.message;
                                }),
                    findings.end());
+    return findings;
+}
+
+}  // namespace
+
+// The block finders nest as deep as the script's blocks do, so the check runs on a stack as large
+// as the interpreter's.
+std::vector<Finding> CheckScript(std::string script) {
+    std::vector<Finding> findings;
+    runOnLargeStack([&] {
+        try {
+            findings = checkOnThisStack(std::move(script));
+        } catch (const std::bad_alloc&) {
+            findings = {Finding{-1, true, "Out of memory"}};
+        }
+        return 0;
+    });
     return findings;
 }
 

@@ -259,6 +259,26 @@ TEST(Checker, RunsNoBodyWhileLinking) {
               "s.zoq:3:15: error: variable 'missing' is never declared\n");
 }
 
+// Blocks nest as deep as the script likes: the finders' searches nest with them, and a block
+// already found covers the blocks inside it.
+TEST(Checker, WalksDeepNests) {
+    const int depth = 100000;
+    std::string ifs = "newvar x = 1;\n", dos = ifs;
+    for (int i = 0; i < depth; ++i) {
+        ifs += "if x then\n";
+        dos += "do while x;\n";
+    }
+    for (int i = 0; i < depth; ++i) {
+        ifs += "endif\n";
+        dos += "loop\n";
+    }
+    EXPECT_EQ(checkOutput(ifs), "");
+    EXPECT_EQ(checkOutput(dos), "");
+    EXPECT_EQ(checkOutput("newvar x = 1;\nif x then\n" + ifs.substr(14)),
+              "s.zoq:2:1: error: Expected 'endif': Not found or preceded by unclosed if "
+              "statement.\n");
+}
+
 TEST(Checker, NamesPlacesByLineAndColumnOfTheFileAsWritten) {
     const std::string lf = "a\nbc\n\nd";
     const std::string crlf = NormalizeScript(lf);
