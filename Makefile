@@ -11,17 +11,25 @@ SANITIZER_ENV = \
 	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 
-.PHONY: setup build run test sanitize clean
+.PHONY: setup configure build run test package sanitize clean
 
 setup:
 	@bash scripts/setup
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the two programs a run needs, not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zoq zoqhost
 	@$(BUILD)/zoq run $(SCRIPT)
+
+# A Debian package of the install rules, in $(BUILD)/packages.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "diagnostics/qt/QtMessages.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
 #include "startup/LargeStack.h"
@@ -36,6 +37,7 @@ int run(char* programName, const LaunchRequest& request) {
     // Qt sees only the program's name: the arguments belong to the script.
     static int qtArgc = 1;
     static char* qtArgv[] = {programName, nullptr};
+    captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
     auto application = createApplication(qtArgc, qtArgv, frontend);
     Runtime rt;
     QtSettings settings;
@@ -44,6 +46,7 @@ int run(char* programName, const LaunchRequest& request) {
     rt.executablePath =
         request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
+    attachQtMessages(rt);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
     RunStartup(rt, request.options);
