@@ -261,6 +261,13 @@ TEST(Checker, RunsNoBodyWhileLinking) {
 
 // Blocks nest as deep as the script likes: the finders' searches nest with them, and a block
 // already found covers the blocks inside it.
+// Linking computes the initial values of top-level newvar statements with the built-ins that only
+// compute, so their failures at start-up are found too.
+TEST(Checker, ComputesInitialValuesWhileLinking) {
+    EXPECT_EQ(checkOutput("newvar early = mid(\"abc\", 0);\nfunction main()\n{\n}\n"),
+              "s.zoq: error: Invalid procedure call or argument Expression: mid(\"abc\", 0)\n");
+}
+
 TEST(Checker, WalksDeepNests) {
     const int depth = 100000;
     std::string ifs = "newvar x = 1;\n", dos = ifs;
