@@ -5,6 +5,7 @@
 
 #include "checker/BodyWalk.h"
 #include "checker/CheckState.h"
+#include "checker/Suggestion.h"
 #include "functions/Calls.h"
 #include "startup/LargeStack.h"
 #include "startup/ScriptFile.h"
@@ -181,6 +182,14 @@ bool declaredSomewhere(const CheckState& state, const std::string& name) {
     return false;
 }
 
+// The names a body of that function can read: its own, its parameters and the globals.
+std::vector<std::string> visibleNames(CheckState& state, int16_t function) {
+    std::vector<std::string> names(state.globals.begin(), state.globals.end());
+    names.insert(names.end(), state.locals[function].begin(), state.locals[function].end());
+    names.insert(names.end(), state.parameters[function].begin(), state.parameters[function].end());
+    return names;
+}
+
 void resolveVariables(CheckState& state) {
     const Runtime& rt = state.rt;
     for (const NameUse& use : state.variableUses) {
@@ -196,7 +205,10 @@ void resolveVariables(CheckState& state) {
                                             (owner.empty() ? "this script" : owner) +
                                             ": a call sees only its own variables and the globals");
         } else {
-            state.error(use.position, "variable '" + use.name + "' is never declared");
+            const std::string nearest = NearestName(use.name, visibleNames(state, use.function));
+            state.error(use.position,
+                        "variable '" + use.name + "' is never declared" +
+                            (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
         }
     }
     for (const NameUse& use : state.socketUses) {

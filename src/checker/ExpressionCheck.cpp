@@ -4,6 +4,7 @@
 
 #include "Fault.h"
 #include "builtins/Builtins.h"
+#include "checker/Suggestion.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "interpreter/Scanning.h"
@@ -151,6 +152,16 @@ bool Shape::element(const std::string& name) {
     return true;
 }
 
+// The built-ins, and the script's functions when it has any.
+std::vector<std::string> callableNames(const Runtime& rt) {
+    std::vector<std::string> names;
+    for (const BuiltinFunction& builtin : AllBuiltins())
+        names.emplace_back(builtin.name);
+    for (int32_t i = 1; rt.HasFunctions && i <= rt.FunctionCount; ++i)
+        names.push_back(rt.FunctionTable[static_cast<size_t>(i)].Name);
+    return names;
+}
+
 const FunctionRecord* findFunction(const Runtime& rt, const std::string& name) {
     for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
         if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name))
@@ -177,10 +188,14 @@ void Shape::checkCall(const std::string& name, size_t count) {
     }
     if (state_.linkStopped && state_.rt.HasFunctions) return;
     std::string message = "Function undefined: " + name;
-    if (FindBuiltin(lowerText(name)))
+    const std::string nearest = NearestName(name, callableNames(state_.rt));
+    if (FindBuiltin(lowerText(name))) {
         message += " (built-in names are written in lower case: " + lowerText(name) + ")";
-    else if (!state_.rt.HasFunctions)
+    } else if (!nearest.empty()) {
+        message += " (did you mean " + nearest + "?)";
+    } else if (!state_.rt.HasFunctions) {
         message += " (a script without functions can call only built-ins)";
+    }
     state_.error(at, message);
 }
 

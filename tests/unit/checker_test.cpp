@@ -82,6 +82,12 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:27: error: Wrong number of arguments for mid().\n"
          "s.zoq:5:15: error: Function undefined: Len (built-in names are written in lower case: "
          "len)\n"},
+        {"misspelt names",
+         "function main()\n{\n    newvar total = 1;\n    screenout totl + lenn(\"x\") + helpr(1);\n"
+         "}\nfunction helper(a)\n{\n}\n",
+         "s.zoq:4:15: error: variable 'totl' is never declared (did you mean total?)\n"
+         "s.zoq:4:22: error: Function undefined: lenn (did you mean len?)\n"
+         "s.zoq:4:34: error: Function undefined: helpr (did you mean helper?)\n"},
         {"brace inside quotes", "function main()\n{\n    screenout \"a } b\";\n}\n",
          "s.zoq:3:18: error: this '}' inside quotes ends the function body: a body cannot hold "
          "'}', not even in a string (write chr(125))\n"},
