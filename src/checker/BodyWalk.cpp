@@ -153,7 +153,7 @@ void WalkPrelude(CheckState& state, const std::string& script) {
     rt.CurrentFunction.clear();
     const int32_t length = static_cast<int32_t>(script.size());
     const std::string lowered = lowerText(script);
-    int32_t p = 1;
+    int32_t p = script.compare(0, 3, kByteOrderMark) == 0 ? 4 : 1;
     while (p <= length) {
         const int c = codeAt(script, p);
         if (isSkipped(c)) {

@@ -157,6 +157,15 @@ void checkLastGap(CheckState& state) {
     }
 }
 
+// Plain code runs from the first byte, so a byte order mark becomes part of the first statement.
+void blameByteOrderMark(CheckState& state) {
+    if (state.rt.FullScript.compare(0, 3, kByteOrderMark) != 0) return;
+    std::erase_if(state.findings, [](const Finding& f) { return f.position == 2; });
+    state.error(1,
+                "the file begins with a UTF-8 byte order mark, which is read as part of the "
+                "first statement: save the file without it");
+}
+
 void walkFunctions(CheckState& state) {
     Runtime& rt = state.rt;
     WalkPrelude(state, rt.FullScript);
@@ -232,6 +241,7 @@ std::vector<Finding> checkOnThisStack(std::string script) {
         check::walkFunctions(state);
     } else {
         check::WalkBody(state, check::Body{0, std::string(), 1, rt.FullScript});
+        check::blameByteOrderMark(state);
     }
     check::resolveVariables(state);
     std::vector<Finding> findings = std::move(state.findings);

@@ -191,6 +191,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:3:5: error: Cannot modify variable 'zoq.args'.  The variable is a system "
          "variable.\n"
          "s.zoq:4:5: error: Cannot modify variable 'True'.  The variable is a system variable.\n"},
+        {"a byte order mark before plain code", "\xEF\xBB\xBFscreenput \"hi\";\n",
+         "s.zoq:1:1: error: the file begins with a UTF-8 byte order mark, which is read as part "
+         "of the first statement: save the file without it\n"},
+        {"a byte order mark before the functions",
+         "\xEF\xBB\xBF"
+         "function main()\n{\n    screenput \"hi\";\n}\n",
+         ""},
         {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
          "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
     };
