@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
 
@@ -95,8 +96,8 @@ struct Runtime {
     // Diagnostics.
     std::string DeveloperLog;
 
-    // Sockets: whether any socket instance is not closed (empty while none exist).
-    std::function<bool()> anySocketOpen;
+    // Socket instances and their events.
+    SocketTable sockets{*this};
     bool mainEnded = false;  // the end-of-main steps have run
 
     // Seams to the platform; set by start-up (or by a test) before anything runs.

@@ -156,7 +156,10 @@ for (text, l, vim_group, scope), (_, c), got in zip(cases, probes, groups):
 
 # Every statement word and every built-in call, each on a line of its own, in both editors; the
 # same names in upper case are no built-ins. (kind, name, line, column of the name)
-checks = [("statement", w, f"{w} x;", 0) for w in statement_words]
+# A keyword that ends in its bracket ("sock[") is a statement only with the bracket after it.
+bracketed = {k[:-1] for k in keywords if k.endswith("[")}
+checks = [("statement", w, f"{w}[a].close();" if w in bracketed else f"{w} x;", 0)
+          for w in statement_words]
 checks += [("built-in", b, f"x = {b}(1);", 4) for b in builtins]
 checks += [("no built-in", b.upper(), f"x = {b.upper()}(1);", 4) for b in builtins]
 groups = vim_groups([line for _, _, line, _ in checks], [(i, c) for i, (_, _, _, c) in

@@ -8,6 +8,7 @@
 #include "diagnostics/qt/QtMessages.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
+#include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
 #include "variables/Value.h"
 
@@ -39,7 +40,9 @@ int run(char* programName, const LaunchRequest& request) {
     static char* qtArgv[] = {programName, nullptr};
     captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
     auto application = createApplication(qtArgc, qtArgv, frontend);
+    QtNetwork network;
     Runtime rt;
+    rt.sockets.setNetwork(&network);
     QtSettings settings;
     rt.settings = &settings;
     readEnvironment(rt);

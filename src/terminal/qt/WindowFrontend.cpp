@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "terminal/qt/EventGuard.h"
+#include "diagnostics/EventGuard.h"
 #include "terminal/qt/Frontends.h"
 #include "terminal/qt/ScreenFit.h"
 #include "terminal/qt/TerminalCodec.h"
