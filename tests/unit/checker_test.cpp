@@ -198,6 +198,22 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "\xEF\xBB\xBF"
          "function main()\n{\n    screenput \"hi\";\n}\n",
          ""},
+        {"socket instances and their commands",
+         "function main()\n{\n    winsock a;\n    sock[a].close;\n    sock[b].close;\n"
+         "    sock[a]x;\n}\n",
+         "s.zoq:5:5: error: The winsock instance 'b' does not exist.\n"
+         "s.zoq:6:12: error: Invalid qualifier: x\n"},
+        {"winsock in plain code", "winsock a;\n",
+         "s.zoq:1:1: error: You cannot use Winsock when using normal code.  You must use "
+         "functions, and include appropriate winsock functions as needed.\n"},
+        {"socket event functions declared otherwise than called",
+         "function main()\n{\n    winsock p1;\n}\nfunction p1_incoming(bytestotal, data)\n{\n}\n"
+         "function p1_close(how)\n{\n}\nfunction p1_request()\n{\n}\n"
+         "function p2_close(how)\n{\n}\n",
+         "s.zoq:5:1: error: Function declaration for 'p1_incoming' does not match description "
+         "of function having same name.\n"
+         "s.zoq:8:1: error: Wrong number of arguments for p1_close().\n"
+         "s.zoq:11:1: error: Wrong number of arguments for p1_request().\n"},
         {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
          "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
     };
@@ -254,6 +270,11 @@ TEST(Checker, PassesCleanScriptsSilently) {
         "function ~main()\n{\n    screenout \"bye\";\n}\nfunction main()\n{\n"
         "    newvar name;\n    screenin name;\n    call greet(name);\n    set name = \"x\";\n}\n"
         "function greet(who)\n{\n    screenout \"hi \" & who;\n    exit_function;\n}\n",
+        "function main()\n{\n    winsock server, peer;\n    sock[server].listen(4000);\n}\n"
+        "function server_request(RequestID)\n{\n    sock[peer].accept(RequestID);\n}\n"
+        "function peer_incoming(data, bytestotal)\n{\n    sock[peer].send(data);\n}\n"
+        "function peer_close()\n{\n    sock[peer].close;\n}\n"
+        "function peer_error(number, description)\n{\n    screenout number & description;\n}\n",
     };
     for (const char* script : scripts) {
         EXPECT_EQ(checkOutput(script), "") << script;
