@@ -229,7 +229,7 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
 }
 
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
-    const std::string trimmed = trimBlanks(name);
+    const std::string trimmed = trimBlanks(name.substr(0, name.find('[')));
     if (trimmed.empty() || IsNumericText(trimmed) || isSystemName(trimmed)) return;
     state.variableUses.push_back({lowerText(trimmed), body.inScript(at), body.function});
 }

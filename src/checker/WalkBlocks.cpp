@@ -202,7 +202,11 @@ int32_t Walk::returnStatement(int32_t p, const std::string& /*keyword*/) {
     const int32_t from = pos;
     std::string value;
     if (!read(pos, ";", value)) return failed(p);
-    if (b_.function == 0 || equalsNoCase(b_.name, "main")) {
+    if (b_.function == 0) {
+        error(p, "return with a value outside a function: plain code has no return value");
+        return failed(p);
+    }
+    if (equalsNoCase(b_.name, "main")) {
         error(p, "return with a value in main: main has no return value");
         return failed(p);
     }

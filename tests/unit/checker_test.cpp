@@ -111,6 +111,9 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:13: error: Invalid expression. (expression: = 2)\n"},
         {"return value in main", "function main()\n{\n    return 5;\n}\n",
          "s.zoq:3:5: error: return with a value in main: main has no return value\n"},
+        {"return value in plain code", "return 5;\n",
+         "s.zoq:1:1: error: return with a value outside a function: plain code has no return "
+         "value\n"},
         {"call of main", "function f()\n{\n    main();\n}\nfunction main()\n{\n    f();\n}\n",
          "s.zoq:3:5: error: Cannot call 'main'\n"},
         {"error handler with two parameters",
@@ -268,7 +271,8 @@ TEST(Checker, PassesCleanScriptsSilently) {
         "function twice(n)\n{\n    twice = n * 2;\n    return n + n;\n}\n",
         "function error(type, text, proc, char)\n{\n    screenout type & text & proc & char;\n}\n"
         "function ~main()\n{\n    screenout \"bye\";\n}\nfunction main()\n{\n"
-        "    newvar name;\n    screenin name;\n    call greet(name);\n    set name = \"x\";\n}\n"
+        "    newvar name, list[2];\n    screenin name;\n    screenin list[1];\n    call "
+        "greet(name);\n    set name = \"x\";\n}\n"
         "function greet(who)\n{\n    screenout \"hi \" & who;\n    exit_function;\n}\n",
         "function main()\n{\n    winsock server, peer;\n    sock[server].listen(4000);\n}\n"
         "function server_request(RequestID)\n{\n    sock[peer].accept(RequestID);\n}\n"
