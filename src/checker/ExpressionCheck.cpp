@@ -1,5 +1,7 @@
 #include "checker/ExpressionCheck.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "Fault.h"
@@ -45,6 +47,7 @@ bool isSystemName(const std::string& name) {
 struct Entry {
     char kind = 'v';
     std::string name;
+    std::string text;  // a string literal's text, quotes included
 };
 
 // The operand stack of one evaluation, walked through the list without values.
@@ -58,6 +61,7 @@ class Shape {
     bool step(const std::string& token);
     bool pop(size_t count);
     void checkTarget(const std::string& token);
+    void checkArithmetic(const std::string& token);
     bool call(const std::string& name);
     bool element(const std::string& name);
     void checkCall(const std::string& name, size_t count);
@@ -96,24 +100,41 @@ bool Shape::step(const std::string& token) {
         (token.size() == 2 && IsTwoCharOperator(token) && token != "++" && token != "--");
     if (binary || token == "!" || token == kNegate || token == "++" || token == "--") {
         checkTarget(token);
+        if (binary) checkArithmetic(token);
         if (!pop(binary ? 2 : 1)) return false;
         stack_.push_back(Entry());
         return true;
     }
     if (token == ")" || token == "]") {
-        stack_.push_back(Entry{token[0], std::string()});
+        stack_.push_back(Entry{token[0], std::string(), std::string()});
         return true;
     }
     const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
     if (lastChar(token) == '(' && token.front() != '"') return call(name);
     if (lastChar(token) == '[' && token.front() != '"') return element(name);
     if (token.empty() || token.front() == '"' || IsNumericText(token)) {
-        stack_.push_back(Entry());
+        stack_.push_back(
+            Entry{'v', std::string(), token.empty() || token.front() != '"' ? "" : token});
         return true;
     }
     UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
-    stack_.push_back(Entry{'v', token});
+    stack_.push_back(Entry{'v', token, std::string()});
     return true;
+}
+
+// Arithmetic takes the number a text begins with: a text literal that is none counts as 0, which
+// is rarely what was meant ("+" is no join; "&" is).
+void Shape::checkArithmetic(const std::string& token) {
+    static const std::string arithmetic[] = {"+", "-", "*", "/", "\\", "%", "^"};
+    if (std::find(std::begin(arithmetic), std::end(arithmetic), token) == std::end(arithmetic))
+        return;
+    for (size_t depth = std::min<size_t>(2, stack_.size()); depth >= 1; --depth) {
+        const std::string& literal = stack_[stack_.size() - depth].text;
+        if (literal.size() < 2 || IsNumericText(literal.substr(1, literal.size() - 2))) continue;
+        state_.warning(body_.inScript(state_.rt.ScanPosition),
+                       "the text " + literal + " in arithmetic (" + token +
+                           ") counts as 0: join texts with &");
+    }
 }
 
 // A system variable is never written, by an assignment or an increment.

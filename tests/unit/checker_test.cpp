@@ -188,6 +188,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "declaring it again fails\n"
          "s.zoq:11:5: error: Invalid variable name '1x'\n"},
         {"plain code declares its globals itself", "newvar x = 1;\nscreenout x;\n", ""},
+        {"text in arithmetic",
+         "function main()\n{\n    newvar x = 1;\n    screenout \"a\" + \"b\";\n"
+         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n}\n",
+         "s.zoq:4:5: warning: the text \"a\" in arithmetic (+) counts as 0: join texts with &\n"
+         "s.zoq:4:5: warning: the text \"b\" in arithmetic (+) counts as 0: join texts with &\n"
+         "s.zoq:6:5: warning: the text \"ten\" in arithmetic (*) counts as 0: join texts with "
+         "&\n"},
         {"system variables are not written",
          "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
          "endif\n}\n",
