@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "startup/ScriptFile.h"
@@ -329,6 +331,69 @@ TEST(Checker, WalksDeepNests) {
     EXPECT_EQ(checkOutput("newvar x = 1;\nif x then\n" + ifs.substr(14)),
               "s.zoq:2:1: error: Expected 'endif': Not found or preceded by unclosed if "
               "statement.\n");
+}
+
+// Whatever the text, the check ends, and every finding has a message and a place in the script.
+TEST(Checker, EndsOnAnyText) {
+    const char* const pieces[] = {"if x then",
+                                  "endif",
+                                  "else",
+                                  "do while x;",
+                                  "loop",
+                                  "for i = 1 to 3;",
+                                  "next i;",
+                                  "switch x;",
+                                  "case 1:",
+                                  "default:",
+                                  "endswitch;",
+                                  "screenout \"a\";",
+                                  "x = f(1, 2);",
+                                  "newvar x;",
+                                  "function f(a)",
+                                  "function main()",
+                                  "{",
+                                  "}",
+                                  "\"",
+                                  "(",
+                                  ")",
+                                  "[",
+                                  "]",
+                                  ";",
+                                  "\r\n",
+                                  "\n",
+                                  "// c",
+                                  "'",
+                                  "return x;",
+                                  "exit_do;",
+                                  "continue;",
+                                  "exit_for;",
+                                  "elseif y then",
+                                  "resize x, 2;",
+                                  "box 1, 2;",
+                                  "winsock s;",
+                                  "sock[s].close;",
+                                  "step",
+                                  "zoq.args = 1;",
+                                  "x++;",
+                                  "len(1, 2)",
+                                  "newvar a[3];",
+                                  "\xff",
+                                  "\x01"};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int run = 0; run < 300; ++run) {
+        std::string script;
+        for (uint32_t n = next() % 120; n > 0; --n)
+            script += std::string(pieces[next() % std::size(pieces)]) + " ";
+        for (const Finding& finding : CheckScript(script)) {
+            EXPECT_FALSE(finding.message.empty()) << script;
+            EXPECT_TRUE(finding.position == -1 ||
+                        (finding.position >= 1 &&
+                         finding.position <= static_cast<int32_t>(script.size()) + 1))
+                << finding.position << " " << finding.message << "\n"
+                << script;
+        }
+    }
 }
 
 TEST(Checker, NamesPlacesByLineAndColumnOfTheFileAsWritten) {
