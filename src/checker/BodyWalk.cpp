@@ -96,6 +96,16 @@ bool Walk::read(int32_t& pos, const char* terminator, std::string& out) {
     return pos != before;
 }
 
+namespace {
+
+// An expression as a message names it: on one line, and its beginning only when it is long.
+std::string shortened(const std::string& expression) {
+    const std::string line = OneLine(trimBlanks(expression));
+    return line.size() <= 60 ? line : line.substr(0, 57) + "...";
+}
+
+}  // namespace
+
 bool Walk::expression(const std::string& text, bool equalsCompares, int32_t from, int32_t to,
                       bool endsAtSemicolon) {
     const std::string failure = CheckExpression(s_, b_, text, equalsCompares, from, to);
@@ -104,8 +114,7 @@ bool Walk::expression(const std::string& text, bool equalsCompares, int32_t from
     if (endsAtSemicolon && lineEnd != 0 && lineEnd < to) {
         error(lineEnd, "Expected ';' at the end of the line");
     } else {
-        error(rt_.ScanPosition,
-              OneLine(failure) + " (expression: " + OneLine(trimBlanks(text)) + ")");
+        error(rt_.ScanPosition, OneLine(failure) + " (expression: " + shortened(text) + ")");
     }
     return false;
 }
@@ -144,7 +153,7 @@ void WalkPrelude(CheckState& state, const std::string& script) {
     rt.CurrentFunction.clear();
     const int32_t length = static_cast<int32_t>(script.size());
     const std::string lowered = lowerText(script);
-    int32_t p = 1;
+    int32_t p = script.compare(0, 3, kByteOrderMark) == 0 ? 4 : 1;
     while (p <= length) {
         const int c = codeAt(script, p);
         if (isSkipped(c)) {

@@ -8,6 +8,9 @@
 
 namespace zoq::check {
 
+// What some editors write at the start of a UTF-8 file; the interpreter reads it as text.
+inline constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
 // A function's body, or the whole script in plain code.
 void WalkBody(CheckState& state, const Body& body);
 // Functions mode: the text before the first declaration, where only comments and `newvar`

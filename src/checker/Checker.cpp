@@ -1,10 +1,13 @@
 #include "checker/Checker.h"
 
 #include <algorithm>
+#include <new>
 
 #include "checker/BodyWalk.h"
 #include "checker/CheckState.h"
+#include "checker/Suggestion.h"
 #include "functions/Calls.h"
+#include "startup/LargeStack.h"
 #include "startup/ScriptFile.h"
 #include "startup/Startup.h"
 #include "variables/Text.h"
@@ -154,6 +157,15 @@ void checkLastGap(CheckState& state) {
     }
 }
 
+// Plain code runs from the first byte, so a byte order mark becomes part of the first statement.
+void blameByteOrderMark(CheckState& state) {
+    if (state.rt.FullScript.compare(0, 3, kByteOrderMark) != 0) return;
+    std::erase_if(state.findings, [](const Finding& f) { return f.position == 2; });
+    state.error(1,
+                "the file begins with a UTF-8 byte order mark, which is read as part of the "
+                "first statement: save the file without it");
+}
+
 void walkFunctions(CheckState& state) {
     Runtime& rt = state.rt;
     WalkPrelude(state, rt.FullScript);
@@ -179,6 +191,14 @@ bool declaredSomewhere(const CheckState& state, const std::string& name) {
     return false;
 }
 
+// The names a body of that function can read: its own, its parameters and the globals.
+std::vector<std::string> visibleNames(CheckState& state, int16_t function) {
+    std::vector<std::string> names(state.globals.begin(), state.globals.end());
+    names.insert(names.end(), state.locals[function].begin(), state.locals[function].end());
+    names.insert(names.end(), state.parameters[function].begin(), state.parameters[function].end());
+    return names;
+}
+
 void resolveVariables(CheckState& state) {
     const Runtime& rt = state.rt;
     for (const NameUse& use : state.variableUses) {
@@ -194,7 +214,10 @@ void resolveVariables(CheckState& state) {
                                             (owner.empty() ? "this script" : owner) +
                                             ": a call sees only its own variables and the globals");
         } else {
-            state.error(use.position, "variable '" + use.name + "' is never declared");
+            const std::string nearest = NearestName(use.name, visibleNames(state, use.function));
+            state.error(use.position,
+                        "variable '" + use.name + "' is never declared" +
+                            (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
         }
     }
     for (const NameUse& use : state.socketUses) {
@@ -206,7 +229,9 @@ void resolveVariables(CheckState& state) {
 }  // namespace
 }  // namespace check
 
-std::vector<Finding> CheckScript(std::string script) {
+namespace {
+
+std::vector<Finding> checkOnThisStack(std::string script) {
     Runtime rt;
     rt.FullScript = std::move(script);
     check::CheckState state(rt);
@@ -216,6 +241,7 @@ std::vector<Finding> CheckScript(std::string script) {
         check::walkFunctions(state);
     } else {
         check::WalkBody(state, check::Body{0, std::string(), 1, rt.FullScript});
+        check::blameByteOrderMark(state);
     }
     check::resolveVariables(state);
     std::vector<Finding> findings = std::move(state.findings);
@@ -226,6 +252,23 @@ std::vector<Finding> CheckScript(std::string script) {
                                    return a.position == b.position && a.message == b.message;
                                }),
                    findings.end());
+    return findings;
+}
+
+}  // namespace
+
+// The block finders nest as deep as the script's blocks do, so the check runs on a stack as large
+// as the interpreter's.
+std::vector<Finding> CheckScript(std::string script) {
+    std::vector<Finding> findings;
+    runOnLargeStack([&] {
+        try {
+            findings = checkOnThisStack(std::move(script));
+        } catch (const std::bad_alloc&) {
+            findings = {Finding{-1, true, "Out of memory"}};
+        }
+        return 0;
+    });
     return findings;
 }
 

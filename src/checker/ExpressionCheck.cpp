@@ -1,9 +1,12 @@
 #include "checker/ExpressionCheck.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "Fault.h"
 #include "builtins/Builtins.h"
+#include "checker/Suggestion.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "interpreter/Scanning.h"
@@ -44,6 +47,7 @@ bool isSystemName(const std::string& name) {
 struct Entry {
     char kind = 'v';
     std::string name;
+    std::string text;  // a string literal's text, quotes included
 };
 
 // The operand stack of one evaluation, walked through the list without values.
@@ -57,6 +61,7 @@ class Shape {
     bool step(const std::string& token);
     bool pop(size_t count);
     void checkTarget(const std::string& token);
+    void checkArithmetic(const std::string& token);
     bool call(const std::string& name);
     bool element(const std::string& name);
     void checkCall(const std::string& name, size_t count);
@@ -95,24 +100,41 @@ bool Shape::step(const std::string& token) {
         (token.size() == 2 && IsTwoCharOperator(token) && token != "++" && token != "--");
     if (binary || token == "!" || token == kNegate || token == "++" || token == "--") {
         checkTarget(token);
+        if (binary) checkArithmetic(token);
         if (!pop(binary ? 2 : 1)) return false;
         stack_.push_back(Entry());
         return true;
     }
     if (token == ")" || token == "]") {
-        stack_.push_back(Entry{token[0], std::string()});
+        stack_.push_back(Entry{token[0], std::string(), std::string()});
         return true;
     }
     const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
     if (lastChar(token) == '(' && token.front() != '"') return call(name);
     if (lastChar(token) == '[' && token.front() != '"') return element(name);
     if (token.empty() || token.front() == '"' || IsNumericText(token)) {
-        stack_.push_back(Entry());
+        stack_.push_back(
+            Entry{'v', std::string(), token.empty() || token.front() != '"' ? "" : token});
         return true;
     }
     UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
-    stack_.push_back(Entry{'v', token});
+    stack_.push_back(Entry{'v', token, std::string()});
     return true;
+}
+
+// Arithmetic takes the number a text begins with: a text literal that is none counts as 0, which
+// is rarely what was meant ("+" is no join; "&" is).
+void Shape::checkArithmetic(const std::string& token) {
+    static const std::string arithmetic[] = {"+", "-", "*", "/", "\\", "%", "^"};
+    if (std::find(std::begin(arithmetic), std::end(arithmetic), token) == std::end(arithmetic))
+        return;
+    for (size_t depth = std::min<size_t>(2, stack_.size()); depth >= 1; --depth) {
+        const std::string& literal = stack_[stack_.size() - depth].text;
+        if (literal.size() < 2 || IsNumericText(literal.substr(1, literal.size() - 2))) continue;
+        state_.warning(body_.inScript(state_.rt.ScanPosition),
+                       "the text " + literal + " in arithmetic (" + token +
+                           ") counts as 0: join texts with &");
+    }
 }
 
 // A system variable is never written, by an assignment or an increment.
@@ -151,6 +173,16 @@ bool Shape::element(const std::string& name) {
     return true;
 }
 
+// The built-ins, and the script's functions when it has any.
+std::vector<std::string> callableNames(const Runtime& rt) {
+    std::vector<std::string> names;
+    for (const BuiltinFunction& builtin : AllBuiltins())
+        names.emplace_back(builtin.name);
+    for (int32_t i = 1; rt.HasFunctions && i <= rt.FunctionCount; ++i)
+        names.push_back(rt.FunctionTable[static_cast<size_t>(i)].Name);
+    return names;
+}
+
 const FunctionRecord* findFunction(const Runtime& rt, const std::string& name) {
     for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
         if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name))
@@ -177,10 +209,14 @@ void Shape::checkCall(const std::string& name, size_t count) {
     }
     if (state_.linkStopped && state_.rt.HasFunctions) return;
     std::string message = "Function undefined: " + name;
-    if (FindBuiltin(lowerText(name)))
+    const std::string nearest = NearestName(name, callableNames(state_.rt));
+    if (FindBuiltin(lowerText(name))) {
         message += " (built-in names are written in lower case: " + lowerText(name) + ")";
-    else if (!state_.rt.HasFunctions)
+    } else if (!nearest.empty()) {
+        message += " (did you mean " + nearest + "?)";
+    } else if (!state_.rt.HasFunctions) {
         message += " (a script without functions can call only built-ins)";
+    }
     state_.error(at, message);
 }
 
@@ -214,7 +250,7 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
 }
 
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
-    const std::string trimmed = trimBlanks(name);
+    const std::string trimmed = trimBlanks(name.substr(0, name.find('[')));
     if (trimmed.empty() || IsNumericText(trimmed) || isSystemName(trimmed)) return;
     state.variableUses.push_back({lowerText(trimmed), body.inScript(at), body.function});
 }

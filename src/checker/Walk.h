@@ -2,6 +2,7 @@
 // BodyWalk.cpp, the control-flow statements in WalkBlocks.cpp, the others in WalkStatements.cpp.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class Walk {
     int32_t firstNonBlank(int32_t from) const;
     int32_t nextLine(int32_t p) const;
     int32_t lowerCaseOnly(int32_t p, const char* end);
+    bool hasEnd(int32_t& verifiedUntil, int32_t p, const std::function<int32_t()>& search);
     int32_t failed(int32_t p) const { return nextLine(p); }
     void error(int32_t p, const std::string& message) { s_.error(b_.inScript(p), message); }
     void warning(int32_t p, const std::string& message) { s_.warning(b_.inScript(p), message); }
@@ -72,6 +74,8 @@ class Walk {
     const Body& b_;
     Runtime& rt_;
     int ifDepth_ = 0, doDepth_ = 0, switchDepth_ = 0;
+    // The end of the outermost block of each kind whose end was found.
+    int32_t verifiedIf_ = 0, verifiedDo_ = 0, verifiedSwitch_ = 0;
     std::vector<std::string> forNames_;
 };
 

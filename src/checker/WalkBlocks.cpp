@@ -1,5 +1,7 @@
 // The control-flow statements: each block must find its other end, as the block finders will
 // look for it when the statement runs.
+#include <functional>
+
 #include "checker/ExpressionCheck.h"
 #include "checker/Walk.h"
 #include "interpreter/BlockFinders.h"
@@ -20,6 +22,17 @@ int32_t Walk::lowerCaseOnly(int32_t p, const char* end) {
     return failed(p);
 }
 
+// A block whose end was found covers the blocks inside it: the finders searched through them
+// (FindIfEnd by searching each nested if's end, the others by counting the nesting), so they are
+// not searched again, and a deep nest costs one search instead of one per level.
+bool Walk::hasEnd(int32_t& verifiedUntil, int32_t p, const std::function<int32_t()>& search) {
+    if (p < verifiedUntil) return true;
+    const int32_t end = search();
+    if (end == 0) return false;
+    verifiedUntil = end;
+    return true;
+}
+
 int32_t Walk::ifStatement(int32_t p, const std::string& /*keyword*/) {
     int32_t pos = p + 3;
     const int32_t from = pos;
@@ -28,7 +41,7 @@ int32_t Walk::ifStatement(int32_t p, const std::string& /*keyword*/) {
     const bool chained = p >= 5 && equalsNoCase(midText(b_.text, p - 4, 4), "else");
     if (!chained) ++ifDepth_;
     if (!read(pos, "then", condition)) return failed(p);
-    if (FindIfEnd(rt_, pos, false) == 0) return failed(p);
+    if (!hasEnd(verifiedIf_, p, [&] { return FindIfEnd(rt_, pos, false); })) return failed(p);
     if (!expression(condition, true, from, pos - 5, false)) return failed(p);
     return resume(pos, "then");
 }
@@ -42,7 +55,7 @@ int32_t Walk::elseStatement(int32_t p, const std::string& /*keyword*/) {
                        "' begins with the keyword else and is read as else");
     }
     if (ifDepth_ == 0) warning(p, "else without if");
-    if (FindIfEnd(rt_, p + 3, false) == 0) return failed(p);
+    if (!hasEnd(verifiedIf_, p, [&] { return FindIfEnd(rt_, p + 3, false); })) return failed(p);
     return p + 4;
 }
 
@@ -60,12 +73,13 @@ int32_t Walk::doStatement(int32_t p, const std::string& /*keyword*/) {
     const int32_t from = pos;
     std::string condition;
     if (!read(pos, ";", condition)) return failed(p);
-    if (!ContainsOutsideQuotes(rt_, pos, b_.text, "loop")) {
+    if (p >= verifiedDo_ && !ContainsOutsideQuotes(rt_, pos, b_.text, "loop")) {
         error(p, "Expected 'loop'.");
         return failed(p);
     }
     ++doDepth_;
-    if (FindLoopEnd(rt_, pos) == 0) return lowerCaseOnly(p, "loop");
+    if (!hasEnd(verifiedDo_, p, [&] { return FindLoopEnd(rt_, pos); }))
+        return lowerCaseOnly(p, "loop");
     if (!expression(condition, true, from, pos - 1, true)) return failed(p);
     return resume(pos, ";");
 }
@@ -75,7 +89,7 @@ int32_t Walk::loopStatement(int32_t p, const std::string& /*keyword*/) {
         warning(p, "loop without do");
     } else {
         --doDepth_;
-        if (FindLoopStart(rt_, p - 1) == 0) return failed(p);
+        if (p >= verifiedDo_ && FindLoopStart(rt_, p - 1) == 0) return failed(p);
     }
     return p + 5;
 }
@@ -151,7 +165,8 @@ int32_t Walk::switchStatement(int32_t p, const std::string& /*keyword*/) {
     std::string value;
     if (!read(pos, ";", value)) return failed(p);
     ++switchDepth_;
-    if (findSwitchEnd(rt_, pos) == 0) return lowerCaseOnly(p, "endswitch;");
+    if (!hasEnd(verifiedSwitch_, p, [&] { return findSwitchEnd(rt_, pos); }))
+        return lowerCaseOnly(p, "endswitch;");
     if (!expression(value, false, from, pos - 1, true)) return failed(p);
     return resume(pos, ";");
 }
@@ -187,7 +202,11 @@ int32_t Walk::returnStatement(int32_t p, const std::string& /*keyword*/) {
     const int32_t from = pos;
     std::string value;
     if (!read(pos, ";", value)) return failed(p);
-    if (b_.function == 0 || equalsNoCase(b_.name, "main")) {
+    if (b_.function == 0) {
+        error(p, "return with a value outside a function: plain code has no return value");
+        return failed(p);
+    }
+    if (equalsNoCase(b_.name, "main")) {
         error(p, "return with a value in main: main has no return value");
         return failed(p);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "startup/ScriptFile.h"
@@ -82,6 +84,12 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:27: error: Wrong number of arguments for mid().\n"
          "s.zoq:5:15: error: Function undefined: Len (built-in names are written in lower case: "
          "len)\n"},
+        {"misspelt names",
+         "function main()\n{\n    newvar total = 1;\n    screenout totl + lenn(\"x\") + helpr(1);\n"
+         "}\nfunction helper(a)\n{\n}\n",
+         "s.zoq:4:15: error: variable 'totl' is never declared (did you mean total?)\n"
+         "s.zoq:4:22: error: Function undefined: lenn (did you mean len?)\n"
+         "s.zoq:4:34: error: Function undefined: helpr (did you mean helper?)\n"},
         {"brace inside quotes", "function main()\n{\n    screenout \"a } b\";\n}\n",
          "s.zoq:3:18: error: this '}' inside quotes ends the function body: a body cannot hold "
          "'}', not even in a string (write chr(125))\n"},
@@ -105,6 +113,9 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:13: error: Invalid expression. (expression: = 2)\n"},
         {"return value in main", "function main()\n{\n    return 5;\n}\n",
          "s.zoq:3:5: error: return with a value in main: main has no return value\n"},
+        {"return value in plain code", "return 5;\n",
+         "s.zoq:1:1: error: return with a value outside a function: plain code has no return "
+         "value\n"},
         {"call of main", "function f()\n{\n    main();\n}\nfunction main()\n{\n    f();\n}\n",
          "s.zoq:3:5: error: Cannot call 'main'\n"},
         {"error handler with two parameters",
@@ -179,12 +190,42 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "declaring it again fails\n"
          "s.zoq:11:5: error: Invalid variable name '1x'\n"},
         {"plain code declares its globals itself", "newvar x = 1;\nscreenout x;\n", ""},
+        {"text in arithmetic",
+         "function main()\n{\n    newvar x = 1;\n    screenout \"a\" + \"b\";\n"
+         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n}\n",
+         "s.zoq:4:5: warning: the text \"a\" in arithmetic (+) counts as 0: join texts with &\n"
+         "s.zoq:4:5: warning: the text \"b\" in arithmetic (+) counts as 0: join texts with &\n"
+         "s.zoq:6:5: warning: the text \"ten\" in arithmetic (*) counts as 0: join texts with "
+         "&\n"},
         {"system variables are not written",
          "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
          "endif\n}\n",
          "s.zoq:3:5: error: Cannot modify variable 'zoq.args'.  The variable is a system "
          "variable.\n"
          "s.zoq:4:5: error: Cannot modify variable 'True'.  The variable is a system variable.\n"},
+        {"a byte order mark before plain code", "\xEF\xBB\xBFscreenput \"hi\";\n",
+         "s.zoq:1:1: error: the file begins with a UTF-8 byte order mark, which is read as part "
+         "of the first statement: save the file without it\n"},
+        {"a byte order mark before the functions",
+         "\xEF\xBB\xBF"
+         "function main()\n{\n    screenput \"hi\";\n}\n",
+         ""},
+        {"socket instances and their commands",
+         "function main()\n{\n    winsock a;\n    sock[a].close;\n    sock[b].close;\n"
+         "    sock[a]x;\n}\n",
+         "s.zoq:5:5: error: The winsock instance 'b' does not exist.\n"
+         "s.zoq:6:12: error: Invalid qualifier: x\n"},
+        {"winsock in plain code", "winsock a;\n",
+         "s.zoq:1:1: error: You cannot use Winsock when using normal code.  You must use "
+         "functions, and include appropriate winsock functions as needed.\n"},
+        {"socket event functions declared otherwise than called",
+         "function main()\n{\n    winsock p1;\n}\nfunction p1_incoming(bytestotal, data)\n{\n}\n"
+         "function p1_close(how)\n{\n}\nfunction p1_request()\n{\n}\n"
+         "function p2_close(how)\n{\n}\n",
+         "s.zoq:5:1: error: Function declaration for 'p1_incoming' does not match description "
+         "of function having same name.\n"
+         "s.zoq:8:1: error: Wrong number of arguments for p1_close().\n"
+         "s.zoq:11:1: error: Wrong number of arguments for p1_request().\n"},
         {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
          "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
     };
@@ -239,8 +280,14 @@ TEST(Checker, PassesCleanScriptsSilently) {
         "function twice(n)\n{\n    twice = n * 2;\n    return n + n;\n}\n",
         "function error(type, text, proc, char)\n{\n    screenout type & text & proc & char;\n}\n"
         "function ~main()\n{\n    screenout \"bye\";\n}\nfunction main()\n{\n"
-        "    newvar name;\n    screenin name;\n    call greet(name);\n    set name = \"x\";\n}\n"
+        "    newvar name, list[2];\n    screenin name;\n    screenin list[1];\n    call "
+        "greet(name);\n    set name = \"x\";\n}\n"
         "function greet(who)\n{\n    screenout \"hi \" & who;\n    exit_function;\n}\n",
+        "function main()\n{\n    winsock server, peer;\n    sock[server].listen(4000);\n}\n"
+        "function server_request(RequestID)\n{\n    sock[peer].accept(RequestID);\n}\n"
+        "function peer_incoming(data, bytestotal)\n{\n    sock[peer].send(data);\n}\n"
+        "function peer_close()\n{\n    sock[peer].close;\n}\n"
+        "function peer_error(number, description)\n{\n    screenout number & description;\n}\n",
     };
     for (const char* script : scripts) {
         EXPECT_EQ(checkOutput(script), "") << script;
@@ -257,6 +304,96 @@ TEST(Checker, RunsNoBodyWhileLinking) {
     EXPECT_EQ(output,
               "s.zoq: error: Function undefined: f\n"
               "s.zoq:3:15: error: variable 'missing' is never declared\n");
+}
+
+// Blocks nest as deep as the script likes: the finders' searches nest with them, and a block
+// already found covers the blocks inside it.
+// Linking computes the initial values of top-level newvar statements with the built-ins that only
+// compute, so their failures at start-up are found too.
+TEST(Checker, ComputesInitialValuesWhileLinking) {
+    EXPECT_EQ(checkOutput("newvar early = mid(\"abc\", 0);\nfunction main()\n{\n}\n"),
+              "s.zoq: error: Invalid procedure call or argument Expression: mid(\"abc\", 0)\n");
+}
+
+TEST(Checker, WalksDeepNests) {
+    const int depth = 100000;
+    std::string ifs = "newvar x = 1;\n", dos = ifs;
+    for (int i = 0; i < depth; ++i) {
+        ifs += "if x then\n";
+        dos += "do while x;\n";
+    }
+    for (int i = 0; i < depth; ++i) {
+        ifs += "endif\n";
+        dos += "loop\n";
+    }
+    EXPECT_EQ(checkOutput(ifs), "");
+    EXPECT_EQ(checkOutput(dos), "");
+    EXPECT_EQ(checkOutput("newvar x = 1;\nif x then\n" + ifs.substr(14)),
+              "s.zoq:2:1: error: Expected 'endif': Not found or preceded by unclosed if "
+              "statement.\n");
+}
+
+// Whatever the text, the check ends, and every finding has a message and a place in the script.
+TEST(Checker, EndsOnAnyText) {
+    const char* const pieces[] = {"if x then",
+                                  "endif",
+                                  "else",
+                                  "do while x;",
+                                  "loop",
+                                  "for i = 1 to 3;",
+                                  "next i;",
+                                  "switch x;",
+                                  "case 1:",
+                                  "default:",
+                                  "endswitch;",
+                                  "screenout \"a\";",
+                                  "x = f(1, 2);",
+                                  "newvar x;",
+                                  "function f(a)",
+                                  "function main()",
+                                  "{",
+                                  "}",
+                                  "\"",
+                                  "(",
+                                  ")",
+                                  "[",
+                                  "]",
+                                  ";",
+                                  "\r\n",
+                                  "\n",
+                                  "// c",
+                                  "'",
+                                  "return x;",
+                                  "exit_do;",
+                                  "continue;",
+                                  "exit_for;",
+                                  "elseif y then",
+                                  "resize x, 2;",
+                                  "box 1, 2;",
+                                  "winsock s;",
+                                  "sock[s].close;",
+                                  "step",
+                                  "zoq.args = 1;",
+                                  "x++;",
+                                  "len(1, 2)",
+                                  "newvar a[3];",
+                                  "\xff",
+                                  "\x01"};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int run = 0; run < 300; ++run) {
+        std::string script;
+        for (uint32_t n = next() % 120; n > 0; --n)
+            script += std::string(pieces[next() % std::size(pieces)]) + " ";
+        for (const Finding& finding : CheckScript(script)) {
+            EXPECT_FALSE(finding.message.empty()) << script;
+            EXPECT_TRUE(finding.position == -1 ||
+                        (finding.position >= 1 &&
+                         finding.position <= static_cast<int32_t>(script.size()) + 1))
+                << finding.position << " " << finding.message << "\n"
+                << script;
+        }
+    }
 }
 
 TEST(Checker, NamesPlacesByLineAndColumnOfTheFileAsWritten) {
