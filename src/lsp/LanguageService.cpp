@@ -61,6 +61,13 @@ std::vector<std::string> keywordLabels() {
     return labels;
 }
 
+bool isKeyword(const std::string& word) {
+    for (const std::string& keyword : keywordLabels()) {
+        if (keyword == word || keyword == word + ";" || keyword == word + ":") return true;
+    }
+    return false;
+}
+
 void addUnique(std::vector<CompletionItem>& items, std::set<std::string>& seen,
                CompletionItem item) {
     if (!seen.insert(lowerText(item.label)).second) return;
@@ -197,11 +204,13 @@ std::optional<HoverText> Hover(const AnalyzedDocument& analyzed, const Position&
         const FunctionInfo& info = analyzed.outline().functions[static_cast<size_t>(function)];
         return HoverText{"```\n" + declarationLine(document, info) + "\n```\n", range};
     }
-    const std::string text = documentation(lowerText(name.name));
-    const bool builtinSpelling = BuiltInReference().find(lowerText(name.name)) &&
-                                 BuiltInReference().find(lowerText(name.name))->callable;
-    if (text.empty() || builtinSpelling) return std::nullopt;
-    return HoverText{text, range};
+    const std::string word = lowerText(name.name);
+    const ReferenceEntry* entry = BuiltInReference().find(word);
+    if (entry && !entry->callable) return HoverText{entry->markdown, range};
+    if (entry || !isKeyword(word)) return std::nullopt;
+    const ReferenceEntry* section = BuiltInReference().findMention(word);
+    if (!section) return std::nullopt;
+    return HoverText{section->markdown, range};
 }
 
 std::optional<Signature> SignatureAt(const AnalyzedDocument& analyzed, const Position& at) {

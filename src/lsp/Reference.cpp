@@ -119,6 +119,18 @@ void Reference::addDocument(const std::string& markdown) {
     const std::vector<std::string> lines = splitLines(markdown);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
+        if (line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0) {
+            size_t end = i + 1;
+            while (end < lines.size() && !isHeading(lines[end]))
+                ++end;
+            const std::string title = trimBlanks(line.substr(line.find(' ') + 1));
+            ReferenceEntry section;
+            section.title = title;
+            section.markdown = "**" + title + "**\n\n" +
+                               trimBody({lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                         lines.begin() + static_cast<std::ptrdiff_t>(end)});
+            sections_.push_back(std::move(section));
+        }
         if (line.rfind("### ", 0) == 0) {
             size_t end = i + 1;
             while (end < lines.size() && !isHeading(lines[end]))
@@ -143,6 +155,15 @@ const ReferenceEntry* Reference::find(const std::string& name) const {
     if (found != entries_.end()) return &found->second;
     const auto lowered = entries_.find(lowerText(name));
     return lowered == entries_.end() ? nullptr : &lowered->second;
+}
+
+const ReferenceEntry* Reference::findMention(const std::string& word) const {
+    for (const ReferenceEntry& section : sections_) {
+        for (const std::string& span : codeSpans(section.markdown)) {
+            if (leadingName(span) == word) return &section;
+        }
+    }
+    return nullptr;
 }
 
 const Reference& BuiltInReference() {

@@ -25,6 +25,9 @@ class Reference {
     // The entry of a name (keys are lower case; built-ins are matched exactly); null if none.
     const ReferenceEntry* find(const std::string& name) const;
     const std::map<std::string, ReferenceEntry>& entries() const { return entries_; }
+    // The first section (## or ###) whose text shows the word in code (`newvar x;`), for a
+    // keyword that has no entry of its own; null if none does.
+    const ReferenceEntry* findMention(const std::string& word) const;
 
   private:
     void addHeading(const std::string& title, const std::string& body);
@@ -33,6 +36,7 @@ class Reference {
     void put(const std::string& key, const ReferenceEntry& entry);
 
     std::map<std::string, ReferenceEntry> entries_;
+    std::vector<ReferenceEntry> sections_;
 };
 
 // The reference files built into the tool.

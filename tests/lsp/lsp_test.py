@@ -81,6 +81,21 @@ def reference_entry(heading_start):
     raise KeyError(heading_start)
 
 
+def section_showing(word):
+    """The heading of the first section of docs/ whose code spans start with the word."""
+    for name in sorted(os.listdir(os.path.join(ROOT, "docs"))):
+        if name not in ("builtins.md", "files.md", "language.md", "sockets.md"):
+            continue
+        with open(os.path.join(ROOT, "docs", name), encoding="utf-8") as f:
+            text = f.read()
+        for section in re.split(r"^(?=##+ )", text, flags=re.M)[1:]:
+            heading, _, body = section.partition("\n")
+            for span in re.findall(r"`([^`]*)`", body):
+                if re.match(r"[\w.~]*", span.strip()).group(0).lower() == word:
+                    return heading.lstrip("#").strip()
+    raise KeyError(word)
+
+
 def documented_builtins():
     """The names of the built-ins that docs/ describes, one `### name(args)` entry each."""
     names = set()
@@ -306,6 +321,8 @@ class Protocol(unittest.TestCase):
             ("statement of a table", at(self.text, "screenout len"), "types the text out"),
             ("system variable", at(self.text, "zoq.crlf", within=2), "System variables"),
             ("script function", at(self.text, "add(1, 2)"), "function add(a, b)"),
+            ("keyword shown in a section", at(self.text, "newvar total"),
+             "**%s**" % section_showing("newvar")),
         ]
         for name, params, expected in cases:
             with self.subTest(name):

@@ -98,6 +98,12 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
         EXPECT_NE(reference.find(variable)->markdown.find("milliseconds"), std::string::npos);
     }
     EXPECT_EQ(reference.find("until"), nullptr);
+    ASSERT_NE(reference.findMention("pause"), nullptr);
+    EXPECT_EQ(reference.findMention("pause")->title, "do until, do while, loop");
+    EXPECT_EQ(reference.findMention("zoq.tick")->title, "do until, do while, loop");
+    // A heading's own words are no code of its section.
+    EXPECT_EQ(reference.findMention("left"), nullptr);
+    EXPECT_EQ(reference.findMention("nothing"), nullptr);
     EXPECT_EQ(reference.find("text"), nullptr);
 }
 
