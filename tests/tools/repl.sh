@@ -54,6 +54,8 @@ expect "a failed entry keeps the variables" \
 expect "end; ends the session" $'screenput "a";\nend;\nscreenput "b";\n' 'a'
 expect "~main runs at the end of the input" \
     $'function ~main() {\nscreenput "bye";\n}\nscreenput "hi";\n' 'hibye'
+expect "an input statement takes its line and no more" \
+    $'newvar a;\nscreenin a;\nhello\na & "!"\nscreenput "after";\n' $'hello\nhello!\nafter'
 expect "an open block at the end of the input is dropped" $'screenput 1;\nif 1 then\n' '1'
 
 # Ctrl-C stops the running entry; the prompt reads on and the variables are kept.

@@ -15,6 +15,7 @@
 #include "startup/LargeStack.h"
 #include "startup/Startup.h"
 #include "startup/qt/FrontendChoice.h"
+#include "terminal/qt/HeadlessFrontend.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -49,6 +50,8 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     rt.executablePath = sessionPath();
     Frontends frontends = makeFrontends(rt, FrontendRequest::Headless, false);
     rt.frontend->setCloseHandler([&rt] { CloseProgram(rt); });
+    if (auto* headless = dynamic_cast<HeadlessFrontend*>(rt.frontend))
+        headless->readNoFurtherThanALine();
     PromptErrors errors(rt, stderr);
     rt.errorCollector = &errors;
     StartSession(rt);
