@@ -64,7 +64,7 @@ vscode: setup
 	@cp editors/textmate/syntaxes/zoq.tmLanguage.json $(VSCODE_STAGE)/syntaxes/
 	@cp editors/textmate/language-configuration.json $(VSCODE_STAGE)/
 	@cd $(VSCODE_STAGE) && npx --no-install vsce package --skip-license \
-		--allow-missing-repository -o $(CURDIR)/$(BUILD)/zoq.vsix
+		--allow-missing-repository -o $(abspath $(BUILD))/zoq.vsix
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
