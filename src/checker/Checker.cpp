@@ -26,6 +26,18 @@ bool stopsLinking(const std::string& message) {
     return false;
 }
 
+// The evaluator names the expression it failed on, but linking gives it no place: the place is
+// where the script holds that expression.
+void placeLinkedExpressions(CheckState& state) {
+    const std::string marker = "Expression: ";
+    for (Finding& finding : state.findings) {
+        const size_t at = finding.message.find(marker);
+        if (finding.position != -1 || at == std::string::npos) continue;
+        const size_t found = state.rt.FullScript.find(finding.message.substr(at + marker.size()));
+        if (found != std::string::npos) finding.position = static_cast<int32_t>(found) + 1;
+    }
+}
+
 // Links as the host does. Linking evaluates the initial values of top-level newvar statements
 // while no function is callable yet, so no body runs.
 void link(CheckState& state) {
@@ -36,6 +48,7 @@ void link(CheckState& state) {
     for (const Finding& finding : state.findings) {
         if (stopsLinking(finding.message)) state.linkStopped = true;
     }
+    placeLinkedExpressions(state);
     // Without the rest of the script, main may be among the functions never linked.
     if (state.linkStopped) {
         std::erase_if(state.findings,

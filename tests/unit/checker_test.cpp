@@ -312,7 +312,8 @@ TEST(Checker, RunsNoBodyWhileLinking) {
 // compute, so their failures at start-up are found too.
 TEST(Checker, ComputesInitialValuesWhileLinking) {
     EXPECT_EQ(checkOutput("newvar early = mid(\"abc\", 0);\nfunction main()\n{\n}\n"),
-              "s.zoq: error: Invalid procedure call or argument Expression: mid(\"abc\", 0)\n");
+              "s.zoq:1:16: error: Invalid procedure call or argument Expression: mid(\"abc\", "
+              "0)\n");
 }
 
 TEST(Checker, WalksDeepNests) {
