@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FileTable.h"
 #include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
@@ -19,6 +20,7 @@ class Console;
 class ErrorDialog;
 class ErrorCollector;
 class SettingsStore;
+class HostServices;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -93,6 +95,9 @@ struct Runtime {
     std::string applicationTitle = "Zoq Application";  // title of message boxes without one
     double typeDelay = 0.01;                           // pause after each typed character
 
+    // Numbered files: bound by f_open, flushed and closed by f_close or the end of the program.
+    FileTable files;
+
     // Diagnostics.
     std::string DeveloperLog;
 
@@ -106,6 +111,7 @@ struct Runtime {
     ErrorDialog* errorDialog = nullptr;
     ErrorCollector* errorCollector = nullptr;  // `zoq check`: reports are collected, not shown
     SettingsStore* settings = nullptr;
+    HostServices* hostServices = nullptr;  // CD tray, Ctrl-Alt-Del, sounds, opening documents
 
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;
@@ -113,8 +119,8 @@ struct Runtime {
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
 
-// Ends the program from whatever frame: runs the end actions, writes the text dump, flushes
-// stdout and stderr and leaves the process with the status.
+// Ends the program from whatever frame: flushes and closes every open file, runs the end actions,
+// writes the text dump, flushes stdout and stderr and leaves the process with the status.
 [[noreturn]] void endProgram(Runtime& runtime, int status);
 
 }  // namespace zoq

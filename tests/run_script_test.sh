@@ -3,12 +3,15 @@
 # arguments of BASE.args; compares stdout with BASE.out, and stderr with BASE.err when it exists.
 # BASE.status holds the expected exit status (0 when absent); BASE.opts holds extra options of
 # `zoq run` (such as --debug or --console). The scripts' own folder reads as @DIR@ in outputs.
+# @TMP@ in BASE.args is a fresh empty folder, removed afterwards, and reads as @TMP@ in outputs.
 # When BASE.text exists, the terminal text left at the end (ZOQ_TEXT_DUMP) is compared with it.
 set -u
 zoq=$1
 base=$2
+tmp=$(mktemp -d)
 args=()
 [ -f "$base.args" ] && read -r -a args < "$base.args"
+args=("${args[@]//@TMP@/$tmp}")
 opts=()
 [ -f "$base.opts" ] && read -r -a opts < "$base.opts"
 input=/dev/null
@@ -16,7 +19,7 @@ input=/dev/null
 out=$(mktemp)
 err=$(mktemp)
 dump=$(mktemp)
-trap 'rm -f "$out" "$err" "$dump"' EXIT
+trap 'rm -f "$out" "$err" "$dump"; rm -rf "$tmp"' EXIT
 dump_env=()
 [ -f "$base.text" ] && dump_env=(ZOQ_TEXT_DUMP="$dump")
 cd "$(dirname "$base")"
@@ -24,7 +27,7 @@ env "${dump_env[@]}" ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "${
 status=$?
 # The scripts' folder differs between checkouts: outputs name it @DIR@.
 dir=$(pwd -P)
-sed -i "s|$dir/|@DIR@/|g" "$out" "$err"
+sed -i "s|$dir/|@DIR@/|g; s|$tmp|@TMP@|g" "$out" "$err"
 expected_status=0
 [ -f "$base.status" ] && expected_status=$(cat "$base.status")
 fail=0
