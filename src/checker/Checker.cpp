@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "checker/BodyWalk.h"
@@ -26,6 +27,61 @@ bool stopsLinking(const std::string& message) {
     return false;
 }
 
+// What a report of linking names: the expression the evaluator failed on, the variable or the
+// function it did not find.
+std::string namedText(const std::string& message) {
+    const std::string expression = "Expression: ";
+    const size_t at = message.find(expression);
+    if (at != std::string::npos) return message.substr(at + expression.size());
+    for (const char* start : {"Undefined variable '", "Function undefined: "}) {
+        if (message.rfind(start, 0) != 0) continue;
+        const std::string rest = message.substr(std::string(start).size());
+        return rest.substr(0, rest.find_first_of("' "));
+    }
+    return std::string();
+}
+
+// Where a declaration begins: the last "function " before its body.
+int32_t declarationPlace(const std::string& script, const FunctionRecord& f) {
+    const std::string before = lowerText(script.substr(0, static_cast<size_t>(f.Offset - 1)));
+    const size_t at = before.rfind("function ");
+    return at == std::string::npos ? f.Offset : static_cast<int32_t>(at) + 1;
+}
+
+// Whether the 0-based index lies in a function: from its "function " to its closing brace.
+bool insideFunction(const Runtime& rt, size_t index) {
+    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
+        const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
+        const size_t start = static_cast<size_t>(declarationPlace(rt.FullScript, f) - 1);
+        const size_t end = static_cast<size_t>(f.Offset) + f.Body.size();
+        if (index >= start && index <= end) return true;
+    }
+    return false;
+}
+
+bool standsAlone(const std::string& script, size_t at, size_t length) {
+    const auto nameChar = [&](size_t i) {
+        return i < script.size() && (std::isalnum(static_cast<unsigned char>(script[i])) ||
+                                     script[i] == '_' || script[i] == '.');
+    };
+    return (at == 0 || !nameChar(at - 1)) && !nameChar(at + length);
+}
+
+// Linking gives its evaluations no place: the place is where the text outside the functions (a
+// top-level newvar) holds what the report names.
+void placeLinkReports(CheckState& state) {
+    const std::string& script = state.rt.FullScript;
+    for (Finding& finding : state.findings) {
+        const std::string named = namedText(finding.message);
+        if (finding.position != -1 || named.empty() || named == "main") continue;
+        size_t found = script.find(named);
+        while (found != std::string::npos &&
+               (insideFunction(state.rt, found) || !standsAlone(script, found, named.size())))
+            found = script.find(named, found + 1);
+        if (found != std::string::npos) finding.position = static_cast<int32_t>(found) + 1;
+    }
+}
+
 // Links as the host does. Linking evaluates the initial values of top-level newvar statements
 // while no function is callable yet, so no body runs.
 void link(CheckState& state) {
@@ -36,6 +92,7 @@ void link(CheckState& state) {
     for (const Finding& finding : state.findings) {
         if (stopsLinking(finding.message)) state.linkStopped = true;
     }
+    placeLinkReports(state);
     // Without the rest of the script, main may be among the functions never linked.
     if (state.linkStopped) {
         std::erase_if(state.findings,
@@ -46,13 +103,6 @@ void link(CheckState& state) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         if (v.Pid == -1 && !v.Name.empty()) state.globals.insert(lowerText(v.Name));
     }
-}
-
-// Where the declaration of a function begins: the last "function " before its body.
-int32_t declarationPlace(const std::string& script, const FunctionRecord& f) {
-    const std::string before = lowerText(script.substr(0, static_cast<size_t>(f.Offset - 1)));
-    const size_t at = before.rfind("function ");
-    return at == std::string::npos ? f.Offset : static_cast<int32_t>(at) + 1;
 }
 
 // A function the host calls by name, with the parameters it passes. A socket event's handler

@@ -17,7 +17,7 @@ struct Finding {
 
 // Every finding for the script (as the interpreter sees it, line ends converted), in the order of
 // their places. The initial values of top-level `newvar` statements are evaluated, as linking
-// does; no function body runs.
+// does, with only the built-ins that compute a value; no function body runs.
 std::vector<Finding> CheckScript(std::string script);
 bool HasErrors(const std::vector<Finding>& findings);
 // "FILE:LINE:COL: error: message" (or "warning:").

@@ -40,5 +40,13 @@ printf "' note\nfunction main()\n{\n}\n" >comment.zoq
 [ "$("$zoq" check --raw comment.zoq)" = "comment.zoq:1:1: warning: this comment runs to the end of the script (comments end only at CR LF): nothing after it runs" ] ||
     fail "raw comment: $("$zoq" check --raw comment.zoq)"
 
+# Linking evaluates top-level initial values, but a check touches no file: f_open does nothing.
+printf 'newvar out = f_open("%s/made.txt", "w");\nfunction main()\n{\n    f_close(out);\n}\n' \
+    "$work" >opens.zoq
+"$zoq" check opens.zoq >/dev/null
+[ ! -e made.txt ] || fail "zoq check created a file"
+"$zoq" build opens.zoq -o opens >/dev/null 2>&1
+[ ! -e made.txt ] || fail "zoq build created a file"
+
 [ "$failures" -eq 0 ] && echo "all check-command checks passed"
 [ "$failures" -eq 0 ]

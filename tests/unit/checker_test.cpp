@@ -302,8 +302,8 @@ TEST(Checker, RunsNoBodyWhileLinking) {
         "function f()\n{\n    screenout missing;\n}\nnewvar early = f();\n"
         "function main()\n{\n}\n");
     EXPECT_EQ(output,
-              "s.zoq: error: Function undefined: f\n"
-              "s.zoq:3:15: error: variable 'missing' is never declared\n");
+              "s.zoq:3:15: error: variable 'missing' is never declared\n"
+              "s.zoq:5:16: error: Function undefined: f\n");
 }
 
 // Blocks nest as deep as the script likes: the finders' searches nest with them, and a block
@@ -312,7 +312,17 @@ TEST(Checker, RunsNoBodyWhileLinking) {
 // compute, so their failures at start-up are found too.
 TEST(Checker, ComputesInitialValuesWhileLinking) {
     EXPECT_EQ(checkOutput("newvar early = mid(\"abc\", 0);\nfunction main()\n{\n}\n"),
-              "s.zoq: error: Invalid procedure call or argument Expression: mid(\"abc\", 0)\n");
+              "s.zoq:1:16: error: Invalid procedure call or argument Expression: mid(\"abc\", "
+              "0)\n");
+}
+
+// The reports of linking name what failed; their place is that text outside the functions.
+TEST(Checker, PlacesTheReportsOfLinking) {
+    EXPECT_EQ(checkOutput("function f()\n{\n    screenout y;\n}\nnewvar x = y + 1, z = g(1);\n"
+                          "function main()\n{\n}\n"),
+              "s.zoq:3:15: error: variable 'y' is never declared (did you mean x?)\n"
+              "s.zoq:5:12: error: Undefined variable 'y' Reason: Variable not found in stack\n"
+              "s.zoq:5:23: error: Function undefined: g\n");
 }
 
 TEST(Checker, WalksDeepNests) {
