@@ -63,7 +63,9 @@ std::vector<std::string> keywordLabels() {
 
 bool isKeyword(const std::string& word) {
     for (const std::string& keyword : keywordLabels()) {
-        if (keyword == word || keyword == word + ";" || keyword == word + ":") return true;
+        if (keyword == word || keyword == word + ";" || keyword == word + ":" ||
+            keyword == word + "[")
+            return true;
     }
     return false;
 }

@@ -87,7 +87,13 @@ void Reference::addHeading(const std::string& title, const std::string& body) {
         return;
     }
     entry.markdown = "**" + title + "**\n\n" + body;
-    std::istringstream pieces(title);
+    // "if, elseif, else, endif", "open_cd; and close_cd;", "hide; / show;".
+    std::string list = title;
+    for (const std::string separator : {" and ", " / "}) {
+        for (size_t at = list.find(separator); at != std::string::npos; at = list.find(separator))
+            list.replace(at, separator.size(), ",");
+    }
+    std::istringstream pieces(list);
     for (std::string piece; std::getline(pieces, piece, ',');)
         put(leadingName(piece), entry);
 }
@@ -157,13 +163,48 @@ const ReferenceEntry* Reference::find(const std::string& name) const {
     return lowered == entries_.end() ? nullptr : &lowered->second;
 }
 
-const ReferenceEntry* Reference::findMention(const std::string& word) const {
-    for (const ReferenceEntry& section : sections_) {
-        for (const std::string& span : codeSpans(section.markdown)) {
-            if (leadingName(span) == word) return &section;
+namespace {
+
+// The names written in a piece of code.
+std::vector<std::string> namesIn(const std::string& code) {
+    std::vector<std::string> names;
+    std::string name;
+    for (const char c : code + " ") {
+        if (IsNameByte(c)) {
+            name += c;
+        } else if (!name.empty()) {
+            names.push_back(lowerText(name));
+            name.clear();
         }
     }
-    return nullptr;
+    return names;
+}
+
+// Whether the section shows the word in code: a code span or an indented code line.
+bool showsInCode(const ReferenceEntry& section, const std::string& word) {
+    std::vector<std::string> code = codeSpans(section.markdown);
+    for (const std::string& line : splitLines(section.markdown)) {
+        if (line.rfind("    ", 0) == 0) code.push_back(line);
+    }
+    for (const std::string& piece : code) {
+        for (const std::string& name : namesIn(piece)) {
+            if (name == word) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const ReferenceEntry* Reference::findMention(const std::string& word) const {
+    const ReferenceEntry* first = nullptr;
+    for (const ReferenceEntry& section : sections_) {
+        if (!showsInCode(section, word)) continue;
+        // A section named after the word ("Functions" for function) is the one to show.
+        if (lowerText(section.title).rfind(word, 0) == 0) return &section;
+        if (!first) first = &section;
+    }
+    return first;
 }
 
 const Reference& BuiltInReference() {

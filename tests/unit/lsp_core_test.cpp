@@ -72,7 +72,8 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
     reference.addDocument(
         "## Text\n\n### left(text, count)\nThe first count characters.\n\n"
         "### mid(text, start)\nFrom start.\n### mid(text, start[, length])\nA piece.\n"
-        "### do until, do while, loop\nLoops.\n\n| `pause SECONDS;` | waits | \n"
+        "### do until, do while, loop\nLoops.\n\n### open_cd; and close_cd;\nThe tray.\n"
+        "## Functions\n\n    function f()\n\n| `pause SECONDS;` | waits | \n"
         "| `hide;` / `show;` | hides or shows |\n"
         "- System variables: `zoq.crlf` (CR LF), `True`,\n  `zoq.tick` (milliseconds).\n");
     const ReferenceEntry* left = reference.find("left");
@@ -89,6 +90,12 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
         ASSERT_NE(reference.find(word), nullptr) << word;
         EXPECT_NE(reference.find(word)->markdown.find("Loops."), std::string::npos);
     }
+    for (const char* word : {"open_cd", "close_cd"}) {
+        ASSERT_NE(reference.find(word), nullptr) << word;
+        EXPECT_NE(reference.find(word)->markdown.find("The tray."), std::string::npos);
+    }
+    ASSERT_NE(reference.findMention("function"), nullptr);
+    EXPECT_EQ(reference.findMention("function")->title, "Functions");
     for (const char* statement : {"pause", "hide", "show"}) {
         ASSERT_NE(reference.find(statement), nullptr) << statement;
         EXPECT_FALSE(reference.find(statement)->callable);
@@ -99,8 +106,8 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
     }
     EXPECT_EQ(reference.find("until"), nullptr);
     ASSERT_NE(reference.findMention("pause"), nullptr);
-    EXPECT_EQ(reference.findMention("pause")->title, "do until, do while, loop");
-    EXPECT_EQ(reference.findMention("zoq.tick")->title, "do until, do while, loop");
+    EXPECT_EQ(reference.findMention("pause")->title, "Functions");
+    EXPECT_EQ(reference.findMention("zoq.tick")->title, "Functions");
     // A heading's own words are no code of its section.
     EXPECT_EQ(reference.findMention("left"), nullptr);
     EXPECT_EQ(reference.findMention("nothing"), nullptr);
