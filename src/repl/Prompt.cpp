@@ -1,5 +1,7 @@
 #include "repl/Prompt.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -10,12 +12,23 @@ namespace zoq {
 
 namespace {
 
+// The status of a shell's job ended by SIGINT.
+const int kInterruptedStatus = 130;
+
 // The signal handler's view of the session; set once by WatchInterrupts.
 Runtime* watched = nullptr;
 volatile std::sig_atomic_t entryRunning = 0;
 volatile std::sig_atomic_t interruptSeen = 0;
 
+// A statement that waits (a pause, an input) only stops after its wait; a second Ctrl-C while
+// the entry has not stopped yet ends the session at once.
 void onInterrupt(int) {
+    if (entryRunning && interruptSeen) {
+        const char message[] = "\nInterrupted again: the session ends\n";
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, message, sizeof message - 1);
+        _exit(kInterruptedStatus);
+    }
     interruptSeen = 1;
     if (entryRunning && watched)
         std::atomic_ref<bool>(watched->FinishRequested).store(true, std::memory_order_relaxed);

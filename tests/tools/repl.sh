@@ -74,6 +74,24 @@ wait "$pid"
 [ "$(cat "$work/out")" = 1 ] || fail "Ctrl-C: stdout [$(cat "$work/out")]"
 [ "$(cat "$work/err")" = Interrupted ] || fail "Ctrl-C: stderr [$(cat "$work/err")]"
 
+# A statement that waits finishes its wait first; a second Ctrl-C ends the session at once.
+printf 'screenput "before";\npause 60;\nscreenput "never";\n' >"$work/in"
+"$zoq" repl <"$work/in" >"$work/out" 2>"$work/err" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+sleep 0.3
+kill -INT "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "a second Ctrl-C did not end the session"
+fi
+wait "$pid"
+[ $? = 130 ] || fail "a second Ctrl-C: status"
+[ "$(cat "$work/out")" = before ] || fail "a second Ctrl-C: stdout [$(cat "$work/out")]"
+grep -q "Interrupted again" "$work/err" || fail "a second Ctrl-C: stderr [$(cat "$work/err")]"
+
 "$zoq" repl extra </dev/null >/dev/null 2>&1
 [ $? = 2 ] || fail "repl with an argument is a usage error"
 printf 'x\n' | "$zoq" >/dev/null 2>&1
