@@ -2,6 +2,7 @@
 mistakes as diagnostics (compared with what `zoq check` prints for the same text), the document
 sync, and bad input on the wire. Usage: lsp_test.py ZOQ"""
 import os
+import random
 import re
 import subprocess
 import sys
@@ -440,6 +441,53 @@ class Protocol(unittest.TestCase):
                 self.assertEqual(answer["error"]["code"], code)
                 # The server is still there and in step with the client.
                 self.assertTrue(self.result("textDocument/documentSymbol", doc()))
+        self.assertIsNone(self.server.process.poll())
+
+    def test_random_traffic_keeps_the_server_in_step(self):
+        """Edits of script pieces at any place (also outside the text or at invalid positions),
+        requests at such places and broken frames, in a fixed pseudo-random order: the server
+        answers every request and stays in step with the client."""
+        self.server.initialize()
+        self.open()
+        chance = random.Random(12)
+        pieces = ["function ", "(", ")", "{", "}", "\"", "'", "//", "newvar ", "if ", "then",
+                  "endif", "\r\n", "\n", "😀", "é", ",", ";", "len(", "mid(", "do while ",
+                  "loop", "x", " ", "[", "]", "zoq.", "for i = 1 to ", "next ", "switch "]
+        methods = ["textDocument/completion", "textDocument/hover", "textDocument/signatureHelp",
+                   "textDocument/definition", "textDocument/references",
+                   "textDocument/documentSymbol"]
+        garbage = [b"Content-Length: 3\r\n\r\n{}]", b"garbage\r\n\r\n",
+                   b"Content-Length: -1\r\n\r\n", b"Content-Length: 5\r\n\r\n[1,2]"]
+
+        def place():
+            return {"line": chance.choice([0, 1, 5, 20, 30, 100, -1, 2**31]),
+                    "character": chance.choice([0, 1, 7, 200, -5, 2**40, 1.5])}
+
+        asked = []
+        for version in range(2000):
+            roll = chance.random()
+            if roll < 0.5:
+                new = "".join(chance.choice(pieces) for _ in range(chance.randint(0, 5)))
+                self.change([{"range": {"start": place(), "end": place()}, "text": new}],
+                            version + 2)
+            elif roll < 0.9:
+                asked.append(self.server.request(chance.choice(methods), {
+                    "textDocument": {"uri": URI}, "position": place(),
+                    "context": {"includeDeclaration": True}}, wait=False))
+            else:
+                self.server.write_raw(chance.choice(garbage))
+        # A clean frame after the garbage: the reader finds it again.
+        self.server.write_raw(b"\r\n")
+        self.change([{"text": self.text}], 5000)
+        for ident in asked:
+            answer = self.server.response(ident, timeout=30)
+            self.assertTrue("result" in answer or answer["error"]["code"] == -32602, answer)
+        symbols = self.result("textDocument/documentSymbol", doc())
+        self.assertEqual([s["name"] for s in symbols], ["add", "shout", "main"])
+        # Every diagnostics sent from here on are those of the fixture, which is clean.
+        self.server.notifications.clear()
+        self.change([{"text": self.text}], 5001)
+        self.assertEqual(self.server.diagnostics(URI, timeout=30), [])
         self.assertIsNone(self.server.process.poll())
 
     # --- resources ---
