@@ -1,6 +1,6 @@
-// The language features of the editor, computed from one document: the checker's findings as
-// diagnostics, completion, hover, signature help, definitions, references and the functions as
-// symbols. Positions are the protocol's (0-based lines, UTF-16 columns).
+// What the language features give the editor (diagnostics, completion items, hover text,
+// signatures, symbols), and the document they are computed from. Positions are the protocol's
+// (0-based lines, UTF-16 columns). Diagnostics.h, Assist.h and Navigation.h compute them.
 #pragma once
 
 #include <optional>
@@ -66,14 +66,5 @@ class AnalyzedDocument {
     TextDocument document_;
     mutable std::optional<Outline> outline_;
 };
-
-std::vector<Diagnostic> Diagnose(const TextDocument& document);
-std::vector<CompletionItem> Complete(const AnalyzedDocument& document, const Position& at);
-std::optional<HoverText> Hover(const AnalyzedDocument& document, const Position& at);
-std::optional<Signature> SignatureAt(const AnalyzedDocument& document, const Position& at);
-std::optional<Range> Definition(const AnalyzedDocument& document, const Position& at);
-std::vector<Range> References(const AnalyzedDocument& document, const Position& at,
-                              bool includeDeclaration);
-std::vector<Symbol> Symbols(const AnalyzedDocument& document);
 
 }  // namespace zoq::lsp

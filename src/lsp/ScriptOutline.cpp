@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "builtins/Builtins.h"
 #include "variables/Text.h"
 
 namespace zoq::lsp {
@@ -171,6 +172,34 @@ int32_t Outline::findFunction(const std::string& name) const {
         if (equalsNoCase(functions[i].name.name, name)) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+std::vector<NamePlace> Outline::visibleVariables(int32_t function) const {
+    std::vector<NamePlace> names;
+    if (function >= 0) {
+        for (const NamePlace& param : functions[static_cast<size_t>(function)].paramNames)
+            names.push_back(param);
+    }
+    for (const VariableInfo& variable : variables) {
+        if (variable.function == function) names.push_back(variable.name);
+    }
+    for (const VariableInfo& variable : variables) {
+        if (variable.function == -1 && function != -1) names.push_back(variable.name);
+    }
+    return names;
+}
+
+int32_t Outline::scriptFunction(const std::string& name) const {
+    if (name.empty() || IsBuiltinName(name)) return -1;
+    return findFunction(name);
+}
+
+bool IsBuiltinName(const std::string& name) {
+    return FindBuiltin(name) != nullptr;
+}
+
+Range NameRange(const TextDocument& document, const NamePlace& place) {
+    return document.rangeOf(place.offset, place.name.size());
 }
 
 NamePlace NameAt(const std::string& text, size_t offset) {

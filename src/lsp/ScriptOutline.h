@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lsp/TextDocument.h"
+
 namespace zoq::lsp {
 
 struct NamePlace {
@@ -37,9 +39,18 @@ struct Outline {
     int32_t functionAt(size_t offset) const;
     // The declared function of that name (letter case ignored), -1 when there is none.
     int32_t findFunction(const std::string& name) const;
+    // The script function a name calls or declares: -1 for a built-in's name or none.
+    int32_t scriptFunction(const std::string& name) const;
+    // The variables a body sees: the function's parameters and `newvar`s, then the globals
+    // (function -1: the top level's own).
+    std::vector<NamePlace> visibleVariables(int32_t function) const;
 };
 
 Outline BuildOutline(const std::string& text);
+// Whether the name is a built-in's, matched exactly as the dispatcher matches it.
+bool IsBuiltinName(const std::string& name);
+// Where the name stands in the document.
+Range NameRange(const TextDocument& document, const NamePlace& place);
 // Whether the byte can belong to a name (letters, digits, `_`, `.` and `~`).
 bool IsNameByte(char c);
 // The name around the offset (the cursor may stand right after it); empty when there is none.

@@ -29,6 +29,9 @@ class TextDocument {
     // The byte offset of a position; a line or column past the end is clamped to it.
     size_t offsetAt(const Position& position) const;
     Position positionAt(size_t offset) const;
+    Range rangeOf(size_t offset, size_t length) const {
+        return {positionAt(offset), positionAt(offset + length)};
+    }
     int32_t lineCount() const { return static_cast<int32_t>(lineStarts_.size()); }
     // The byte offset of the start of a line (0-based), clamped.
     size_t lineStart(int32_t line) const;

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <variant>
 
+#include "lsp/Assist.h"
+#include "lsp/Diagnostics.h"
+#include "lsp/Navigation.h"
 #include "lsp/qt/Protocol.h"
 
 namespace zoq::lsp {
