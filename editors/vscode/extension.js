@@ -3,13 +3,14 @@
 "use strict";
 
 const vscode = require("vscode");
-const { LanguageClient, TransportKind } = require("vscode-languageclient/node");
+const { LanguageClient } = require("vscode-languageclient/node");
 
 let client;
 
 function activate(context) {
     const command = vscode.workspace.getConfiguration("zoq").get("serverPath") || "zoq";
-    const serverOptions = { command, args: ["lsp"], transport: TransportKind.stdio };
+    // stdio is the client's default; naming the transport would add --stdio to the arguments.
+    const serverOptions = { command, args: ["lsp"] };
     const clientOptions = {
         documentSelector: [
             { scheme: "file", language: "zoq" },

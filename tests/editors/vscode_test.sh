@@ -58,7 +58,8 @@ const context = { subscriptions: [] };
 extension.activate(context);
 if (made.length !== 1) fail("no language client made");
 const { server, client } = made[0];
-if (server.command !== "/opt/zoq/bin/zoq" || server.args.join(" ") !== "lsp")
+if (server.command !== "/opt/zoq/bin/zoq" || server.args.join(" ") !== "lsp" ||
+    server.transport !== undefined)
     fail("server command " + JSON.stringify(server));
 if (!client.documentSelector.some((s) => s.language === "zoq")) fail("document selector");
 if (context.subscriptions.length !== 1) fail("the client is not disposed with the extension");

@@ -8,8 +8,8 @@ import time
 
 
 class Server:
-    def __init__(self, zoq, env=None):
-        self.process = subprocess.Popen([zoq, "lsp"], stdin=subprocess.PIPE,
+    def __init__(self, zoq, env=None, options=()):
+        self.process = subprocess.Popen([zoq, "lsp", *options], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.messages = queue.Queue()
         self.next_id = 1

@@ -174,6 +174,16 @@ class Protocol(unittest.TestCase):
             self.assertTrue(capabilities[provider], provider)
         self.assertIn("(", capabilities["signatureHelpProvider"]["triggerCharacters"])
 
+    def test_stdio_option_and_bad_arguments(self):
+        with_option = Server(ZOQ, options=["--stdio"])
+        self.assertIn("capabilities", with_option.initialize()["result"])
+        self.assertEqual(with_option.close(), 1)
+        for stream in (with_option.process.stdout, with_option.process.stderr):
+            stream.close()
+        wrong = subprocess.run([ZOQ, "lsp", "--tcp"], capture_output=True, timeout=30)
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn(b"unexpected argument '--tcp'", wrong.stderr)
+
     def test_shutdown_then_exit(self):
         self.server.initialize()
         self.assertIsNone(self.result("shutdown", None))

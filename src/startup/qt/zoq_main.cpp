@@ -233,7 +233,9 @@ int main(int argc, char** argv) {
     if (command == "build") return buildCommand(rest);
     if (command == "check") return checkCommand(rest);
     if (command == "repl" && rest.empty()) zoq::RunRepl(argv[0]);
-    if (command == "lsp" && rest.empty()) return zoq::RunLanguageServer();
+    // Language clients often name the transport; stdio is the only one.
+    if (command == "lsp" && (rest.empty() || rest == Args{"--stdio"}))
+        return zoq::RunLanguageServer();
     if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
