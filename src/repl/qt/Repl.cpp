@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -58,6 +59,8 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     std::unique_ptr<LineSource> source = makeLineSource(rt);
     WatchInterrupts(rt);
     RunPrompt(rt, *source, stdout, stderr);
+    // Ctrl-D leaves the cursor after the prompt: the shell's prompt starts on a line of its own.
+    if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) std::fputs("\n", stdout);
     CloseProgram(rt);
 }
 
