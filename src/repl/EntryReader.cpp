@@ -115,8 +115,14 @@ void EntryReader::addLine(const std::string& line) {
     if (trimSpace(text_).empty()) text_.clear();
 }
 
+// A declaration whose `{` stands on a later line, as scripts are usually written.
+bool awaitsBody(const std::string& text) {
+    const std::string start = lowerText(trimSpace(text).substr(0, 9));
+    return start == "function " && text.find('{') == std::string::npos;
+}
+
 bool EntryReader::complete() const {
-    return !text_.empty() && OpenBlocks(text_) <= 0;
+    return !text_.empty() && !awaitsBody(text_) && OpenBlocks(text_) <= 0;
 }
 
 }  // namespace zoq

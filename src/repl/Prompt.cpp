@@ -64,7 +64,7 @@ bool InterruptPending() {
 }
 
 void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors) {
-    ReplSession session(rt, out);
+    ReplSession session(rt, out, errors);
     EntryReader reader;
     for (;;) {
         std::optional<std::string> line = source.readLine(!reader.empty());

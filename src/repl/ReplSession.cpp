@@ -82,11 +82,22 @@ std::string BareExpression(Runtime& rt, const std::string& entry) {
     return expression;
 }
 
+ReplSession::ReplSession(Runtime& rt, FILE* out, FILE* errors)
+    : rt_(rt), out_(out), errors_(rt, errors) {
+    rt_.errorCollector = &errors_;
+}
+
 void ReplSession::run(const std::string& entry) {
-    if (DeclaresFunctions(entry)) {
-        defineFunctions(entry);
-    } else if (!showValue(entry)) {
-        RunStatements(rt_, entry);
+    errors_.startEntry();
+    try {
+        if (DeclaresFunctions(entry)) {
+            defineFunctions(entry);
+        } else if (!showValue(entry)) {
+            RunStatements(rt_, entry);
+        }
+    } catch (const Fault&) {
+        // A report met where no handler of the interpreter stands (the linker's last one): it
+        // has been shown, and the entry ends here.
     }
     settle();
 }

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "Runtime.h"
+#include "repl/PromptErrors.h"
 
 namespace zoq {
 
 class ReplSession {
   public:
-    // Shown values go to out.
-    ReplSession(Runtime& rt, FILE* out) : rt_(rt), out_(out) {}
+    // Shown values go to out, errors to errors; the session takes the runtime's reports.
+    ReplSession(Runtime& rt, FILE* out, FILE* errors);
     // Runs one complete entry (as the entry reader gives it).
     void run(const std::string& entry);
 
@@ -25,6 +26,7 @@ class ReplSession {
 
     Runtime& rt_;
     FILE* out_;
+    PromptErrors errors_;
     size_t shownAt_ = 0;  // length of the terminal text when the last value was shown
 };
 

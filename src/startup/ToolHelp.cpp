@@ -12,7 +12,7 @@ const char* const kBuildUsage =
     "zoq build SCRIPT -o APP [--type zoq|dos|reg] [--scrambled] [--raw] [--force]";
 const char* const kCheckUsage = "zoq check [--raw] SCRIPT...";
 const char* const kReplUsage = "zoq repl";
-const char* const kLspUsage = "zoq lsp";
+const char* const kLspUsage = "zoq lsp [--stdio]";
 
 const char* const kRunHelp =
     "Runs SCRIPT straight from its file, as an application runs its own script.\n"

@@ -30,6 +30,14 @@ undefined_block() {
 expect "variables stay" $'newvar x = 2;\nx * 21\nx = x + 1;\nx\n' $'42\n3'
 expect "function entered, then called" \
     $'function sq(n) {\n    return n * n;\n}\nsq(7)\nsq(sq(2))\n' $'49\n16'
+expect "function with its brace on the next line" \
+    $'function add(a, b)\n{\n    add = a + b;\n}\nadd(2, 3)\n' '5'
+expect "a failed call assigns nothing" \
+    $'function f(a, b) {\nreturn a;\n}\nnewvar q = 1;\nq = f(1)\nq\n' '1' \
+    "$(printf 'Zoq Error\nSyntax Error\nWrong number of arguments for f().\nFunction: f (PID: 2)\nCharacter: 1')"
+expect "a block stops at its error" \
+    $'if 1 then\n  screenput nothere;\n  screenput "not reached";\nendif\n2\n' '2' \
+    "$(undefined_block nothere '(Main) (PID: 1)' 14)"
 expect "function entered again replaces it" \
     $'function f() {\nreturn 1;\n}\nfunction F() {\nreturn 2;\n}\nf()\n' '2'
 expect "counted loop over lines" \
@@ -48,7 +56,7 @@ expect "error ends only its entry" $'newvar y = 1;\nscreenput nothere;\ny + 1\n'
     "$(undefined_block nothere '(Main) (PID: 1)' 1)"
 expect "error inside a function" \
     $'function g() {\nreturn missing;\n}\ng()\n10\n' '10' \
-    "$(undefined_block missing 'g (PID: 2)' 18)"
+    "$(undefined_block missing 'g (PID: 2)' 17)"
 expect "a failed entry keeps the variables" \
     $'newvar k = 5;\nk = k + nothere;\nk\n' '5' "$(undefined_block nothere '(Main) (PID: 1)' 1)"
 expect "end; ends the session" $'screenput "a";\nend;\nscreenput "b";\n' 'a'

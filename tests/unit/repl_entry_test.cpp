@@ -75,6 +75,17 @@ TEST(PromptEntry, GathersLinesUntilTheBlockCloses) {
     EXPECT_TRUE(reader.empty());
 }
 
+TEST(PromptEntry, ADeclarationWaitsForItsBody) {
+    EntryReader reader;
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {"function add(a, b)", false}, {"{", false}, {"    add = a + b;", false}, {"}", true}};
+    for (const auto& [line, complete] : lines) {
+        reader.addLine(line);
+        EXPECT_EQ(reader.complete(), complete) << line;
+    }
+    EXPECT_EQ(reader.entry(), "function add(a, b)\r\n{\r\n    add = a + b;\r\n}\r\n");
+}
+
 TEST(PromptEntry, BlankLinesMakeNoEntry) {
     EntryReader reader;
     for (const char* line : {"", "   ", "\t"}) {

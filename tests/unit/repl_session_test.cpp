@@ -6,7 +6,6 @@
 
 #include "TestRuntime.h"
 #include "repl/EntryReader.h"
-#include "repl/PromptErrors.h"
 #include "repl/ReplSession.h"
 
 namespace zoq::unittest {
@@ -43,9 +42,7 @@ TEST(PromptBareExpression, TellsExpressionsFromStatements) {
 
 // Entries run one after the other in one runtime, as the prompt runs them.
 struct Session {
-    Session() : out(std::tmpfile()), err(std::tmpfile()), errors(t.rt, err), session(t.rt, out) {
-        t.rt.errorCollector = &errors;
-    }
+    Session() : out(std::tmpfile()), err(std::tmpfile()), session(t.rt, out, err) {}
     ~Session() {
         std::fclose(out);
         std::fclose(err);
@@ -62,7 +59,6 @@ struct Session {
     TestRuntime t;
     FILE* out;
     FILE* err;
-    PromptErrors errors;
     ReplSession session;
 };
 

@@ -11,7 +11,6 @@
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
 #include "repl/Prompt.h"
-#include "repl/PromptErrors.h"
 #include "repl/qt/EditLineSource.h"
 #include "startup/LargeStack.h"
 #include "startup/Startup.h"
@@ -53,8 +52,6 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     rt.frontend->setCloseHandler([&rt] { CloseProgram(rt); });
     if (auto* headless = dynamic_cast<HeadlessFrontend*>(rt.frontend))
         headless->readNoFurtherThanALine();
-    PromptErrors errors(rt, stderr);
-    rt.errorCollector = &errors;
     StartSession(rt);
     std::unique_ptr<LineSource> source = makeLineSource(rt);
     WatchInterrupts(rt);
