@@ -22,7 +22,8 @@ checks RESULT:
                                        alike
 and `fails with` is an "RPN Error" with that description, naming EXPR, that ends the run.
 What SETUP writes comes first in the output and is not part of the result. An `Example:` line that
-does not read this way fails, so no example escapes the test.
+does not read this way fails, so does an item that only looks like one (`- Examples:`), and so
+does an entry of builtins.md that shows no example: no example escapes the test.
 
 Each run is `zoq run --headless example.zoq` in a folder of its own (so an error's
 `at example.zoq:LINE:COL` line names that file), with ZOQ_TYPE_DELAY=0.
@@ -122,11 +123,14 @@ EMPTY = "the empty text"
 
 
 def example_lines(text):
-    """Each `- Example:` item with its continuation lines joined, and its line number."""
+    """Each `- Example:` item with its continuation lines joined, and its line number. An item
+    that only looks like one (`- Examples:`, `* Example:`) comes back as None."""
     lines = text.split("\n")
     for i, line in enumerate(lines):
         m = re.match(r"^(\s*)- Example:(.*)$", line)
         if not m:
+            if re.match(r"^\s*[-*+]\s*\**examples?\b", line, re.I):
+                yield i + 1, None
             continue
         item = m.group(2).strip()
         for more in lines[i + 1 :]:
@@ -250,6 +254,9 @@ def inline_examples(name, text):
     """(count, failures) of the page's example lines."""
     count, found = 0, []
     for line, item in example_lines(text):
+        if item is None:
+            found.append(f"{name}:{line}: an example item not written `- Example:`")
+            continue
         try:
             clauses = Reader(item).clauses()
         except Unreadable as e:
@@ -263,6 +270,15 @@ def inline_examples(name, text):
     return count, found
 
 
+def entries_without_example(name, text):
+    """Every built-in's entry shows an example, so a new entry cannot come without one."""
+    if name != os.path.join("docs", "builtins.md"):
+        return []
+    sections = re.split(r"^(?=### )", text, flags=re.M)[1:]
+    return [f"{name}: the entry {s.splitlines()[0]!r} shows no example" for s in sections
+            if not re.search(r"^- Example:|^```zoq", s, re.M)]
+
+
 scripts = inline = 0
 for doc in sorted(glob.glob(f"{root}/docs/**/*.md", recursive=True)):
     name = os.path.relpath(doc, root)
@@ -274,7 +290,7 @@ for doc in sorted(glob.glob(f"{root}/docs/**/*.md", recursive=True)):
             failures.append(failure)
     count, found = inline_examples(name, text)
     inline += count
-    failures += found
+    failures += found + entries_without_example(name, text)
 
 for f in failures:
     print("FAIL", f)
