@@ -202,25 +202,47 @@ def screenput_lines(expr, times=1):
     return "".join(f"screenput {expr};\nscreen;\n" for _ in range(times))
 
 
+def clause_script(expr, result):
+    """The statements after the setup that show the clause's result."""
+    if result[0] == "elements":
+        return (f"newvar example.result[];\nexample.result = {expr};\n"
+                + screenput_lines("ubound(example.result)")
+                + "".join(screenput_lines(f"example.result[{i}]") for i in range(len(result[1]))))
+    if result[0] in ("integers", "numbers"):
+        return screenput_lines(expr, DRAWS)
+    return f"screenput {expr};\n"
+
+
+def judge_draws(result, out):
+    """None when every draw lies in the range the clause names, else what differs."""
+    kind, low, high = result
+    draws = out.split("\r\n")
+    if draws[-1] != "" or len(draws) != DRAWS + 1:
+        return f"not {DRAWS} draws: {out!r}"
+    draws = draws[:-1]
+    if kind == "integers":
+        wanted = {str(n) for n in range(low, high + 1)}
+        if set(draws) != wanted:
+            return f"not every draw from {low} to {high}, nor each of them: {sorted(set(draws))}"
+        return None
+    try:
+        numbers = [float(d) for d in draws]
+    except ValueError:
+        return f"draws that are no numbers: {draws[:10]}..."
+    if any(not (low <= n < high) for n in numbers) or len(set(draws)) != len(draws):
+        return f"draws out of range or alike: {draws[:10]}..."
+    return None
+
+
 def check_clause(setup, expr, result):
     """None when the clause holds, else what differs."""
     before = run(setup + "\n")[0] if setup else ""
-    kind = result[0]
-    if kind == "elements":
-        elements = result[1]
-        body = (f"newvar example.result[];\nexample.result = {expr};\n"
-                + screenput_lines("ubound(example.result)")
-                + "".join(screenput_lines(f"example.result[{i}]") for i in range(len(elements))))
-        expected = "".join(f"{e}\r\n" for e in [str(len(elements) - 1)] + elements)
-    elif kind in ("integers", "numbers"):
-        body = screenput_lines(expr, DRAWS)
-    else:
-        body = f"screenput {expr};\n"
-    out, err, status = run(setup + "\n" + body)
+    out, err, status = run(setup + "\n" + clause_script(expr, result))
     shown = f"stdout {out!r}, stderr {err!r}, status {status}"
     if not out.startswith(before):
         return f"the setup's output {before!r} does not come first: {shown}"
     out = out[len(before):]
+    kind = result[0]
     if kind == "fault":
         head = f"Zoq Error\nRPN Error\n{result[1]}\r\nExpression: {expr}\n"
         return None if status == 1 and out == "" and err.startswith(head) else shown
@@ -229,25 +251,9 @@ def check_clause(setup, expr, result):
     if kind == "text":
         return None if out == result[1] else shown
     if kind == "elements":
+        expected = "".join(f"{e}\r\n" for e in [str(len(result[1]) - 1)] + result[1])
         return None if out == expected else f"expected {expected!r}, {shown}"
-    draws = out.split("\r\n")
-    if draws[-1] != "" or len(draws) != DRAWS + 1:
-        return shown
-    draws = draws[:-1]
-    if kind == "integers":
-        low, high = result[1], result[2]
-        wanted = [str(n) for n in range(low, high + 1)]
-        if any(d not in wanted for d in draws) or set(wanted) - set(draws):
-            return f"not every draw from {low} to {high}, nor each of them: {sorted(set(draws))}"
-        return None
-    low, high = result[1], result[2]
-    try:
-        numbers = [float(d) for d in draws]
-    except ValueError:
-        return shown
-    if any(not (low <= n < high) for n in numbers) or len(set(draws)) != len(draws):
-        return f"draws out of range or alike: {draws[:10]}..."
-    return None
+    return judge_draws(result, out)
 
 
 def inline_examples(name, text):
