@@ -1,8 +1,11 @@
 #include "checker/BodyWalk.h"
 
+#include <utility>
+
 #include "Fault.h"
 #include "checker/ExpressionCheck.h"
 #include "checker/Walk.h"
+#include "expression/Rpn.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
@@ -72,6 +75,7 @@ void Walk::run() {
         }
         rt_.ScanPosition = p;
         s_.startStatement();
+        afterFailure_ = 0;
         try {
             p = statement(p);
         } catch (const Fault& fault) {
@@ -106,15 +110,37 @@ std::string shortened(const std::string& expression) {
 
 }  // namespace
 
+// A text that runs on into the next line where it makes no sense was most likely meant to end
+// with its first line: the next line begins a statement, or the first line is whole by itself
+// (it does not end in an operator, an open bracket or a comma).
+bool Walk::endsWithoutSemicolon(int32_t from, int32_t lineEnd) const {
+    int32_t next = lineEnd + 2;
+    while (next <= static_cast<int32_t>(b_.text.size()) && isSkipped(codeAt(b_.text, next)))
+        ++next;
+    if (next <= static_cast<int32_t>(b_.text.size()) && !StatementKeywordAt(rt_, next).empty())
+        return true;
+    const std::string first = trimBlanks(midText(b_.text, from, lineEnd - from));
+    if (first.empty() || std::string("+-*/\\&^%<>=!|(,[").find(first.back()) != std::string::npos)
+        return false;
+    try {
+        ConvertToRpn(first, false);
+    } catch (const Fault&) {
+        return false;
+    }
+    return true;
+}
+
 bool Walk::expression(const std::string& text, bool equalsCompares, int32_t from, int32_t to,
                       bool endsAtSemicolon) {
     const std::string failure = CheckExpression(s_, b_, text, equalsCompares, from, to);
     if (failure.empty()) return true;
     const int32_t lineEnd = findText(b_.text, "\r\n", from);
-    if (endsAtSemicolon && lineEnd != 0 && lineEnd < to) {
+    if (endsAtSemicolon && lineEnd != 0 && lineEnd < to && endsWithoutSemicolon(from, lineEnd)) {
         error(lineEnd, "Expected ';' at the end of the line");
+        afterFailure_ = lineEnd + 2;  // the next line's statement is a statement of its own
     } else {
         error(rt_.ScanPosition, OneLine(failure) + " (expression: " + shortened(text) + ")");
+        if (endsAtSemicolon) afterFailure_ = to + 2;  // as the scan loop goes on after the ";"
     }
     return false;
 }
@@ -134,6 +160,13 @@ int32_t Walk::firstNonBlank(int32_t from) const {
     while (codeAt(b_.text, from) == ' ')
         ++from;
     return from;
+}
+
+// After a statement that failed: where its report says the next statement starts, else on the
+// next line, so that one mistake gives one report.
+int32_t Walk::failed(int32_t p) {
+    const int32_t next = std::exchange(afterFailure_, 0);
+    return next > p ? next : nextLine(p);
 }
 
 int32_t Walk::nextLine(int32_t p) const {

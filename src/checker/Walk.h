@@ -32,12 +32,13 @@ class Walk {
     bool read(int32_t& pos, const char* terminator, std::string& out);
     bool expression(const std::string& text, bool equalsCompares, int32_t from, int32_t to,
                     bool endsAtSemicolon);
+    bool endsWithoutSemicolon(int32_t from, int32_t lineEnd) const;
     int32_t resume(int32_t pos, const char* terminator);
     int32_t firstNonBlank(int32_t from) const;
     int32_t nextLine(int32_t p) const;
     int32_t lowerCaseOnly(int32_t p, const char* end);
     bool hasEnd(int32_t& verifiedUntil, int32_t p, const std::function<int32_t()>& search);
-    int32_t failed(int32_t p) const { return nextLine(p); }
+    int32_t failed(int32_t p);
     void error(int32_t p, const std::string& message) { s_.error(b_.inScript(p), message); }
     void warning(int32_t p, const std::string& message) { s_.warning(b_.inScript(p), message); }
 
@@ -77,6 +78,7 @@ class Walk {
     // The end of the outermost block of each kind whose end was found.
     int32_t verifiedIf_ = 0, verifiedDo_ = 0, verifiedSwitch_ = 0;
     std::vector<std::string> forNames_;
+    int32_t afterFailure_ = 0;  // where a failed statement's report says the next one starts
 };
 
 }  // namespace zoq::check

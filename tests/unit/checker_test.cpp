@@ -32,6 +32,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
         {"missing semicolon",
          "function main()\n{\n    newvar x = 1;\n    screenout x\n    screenout \"b\";\n}\n",
          "s.zoq:4:16: error: Expected ';' at the end of the line\n"},
+        {"an expression over two lines",
+         "function main()\n{\n    screenout \"a\" &\n        \"b\" \"c\";\n}\n",
+         "s.zoq:3:5: error: Invalid expression: missing operator (expression: \"a\" & \"b\" "
+         "\"c\")\n"},
+        {"missing semicolon before an expression",
+         "function main()\n{\n    newvar x, y;\n    x = 1\n    y = 2;\n}\n",
+         "s.zoq:4:10: error: Expected ';' at the end of the line\n"},
         {"missing semicolon at the end", "function main()\n{\n    screenout 1\n}\n",
          "s.zoq:3:5: error: Expected ';'\n"},
         {"missing then",
