@@ -27,6 +27,14 @@ for _, answer in pairs(answers) do
   end
 end
 
+-- The mistake mended in the buffer: Neovim sends the change (incrementally) and the server's
+-- next diagnostics are empty.
+vim.api.nvim_buf_set_lines(bufnr, 7, 8, false, { "    screenout twice(count);" })
+vim.wait(15000, function()
+  return #vim.diagnostic.get(bufnr) == 0
+end, 50)
+result.after_fix = #vim.diagnostic.get(bufnr)
+
 local out = io.open(vim.g.zoq_test_output, "w")
 out:write(vim.fn.json_encode(result))
 out:close()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real client: Neovim, headless, opens a script with a mistake through the editors/nvim
 # configuration; the diagnostics it got must be what zoq check reports, and its completion list
-# must hold the keywords, the built-ins, the script's function and the variables in scope.
+# must hold the keywords, the built-ins, the script's function and the variables in scope; once
+# the mistake is mended in the buffer, the diagnostics go away.
 set -u
 zoq=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -41,6 +42,8 @@ if not expected:
     failures.append("zoq check found no mistake in the script")
 if sorted(got) != sorted(expected):
     failures.append(f"diagnostics {got} are not what zoq check reports: {expected}")
+if result.get("after_fix") != 0:
+    failures.append(f"diagnostics after the mistake was mended: {result.get('after_fix')}")
 labels = set(result["completion"])
 for wanted in ("screenout", "if", "len", "mid", "zoq.crlf", "twice", "count"):
     if wanted not in labels:
