@@ -51,11 +51,12 @@ type_line 'endif'
 screen_has "six" || fail "the block's output"
 t send-keys -t "$session" -l 'dropped line'
 t send-keys -t "$session" C-c
-type_line 'x + 1'
-screen_has "7" || fail "the line after Ctrl-C"
-t capture-pane -p -t "$session" | grep -q "dropped line.*7\|Syntax Error" && fail "the dropped line ran"
+# A result that stands nowhere on the screen before, so that the wait ends only once the line ran.
+type_line 'x + 1000'
+screen_has "1006" || fail "the line after Ctrl-C"
+t capture-pane -p -t "$session" | grep -q "dropped line.*1006\|Syntax Error" && fail "the dropped line ran"
 t send-keys -t "$session" Up
-screen_has "zoq> x + 1" || fail "Up does not recall the last line"
+screen_has "zoq> x + 1000" || fail "Up does not recall the last line"
 t send-keys -t "$session" C-u C-d
 screen_has "ENDED 0" || fail "Ctrl-D does not end the session with status 0"
 history="$work/.local/share/Zoq/repl_history"
@@ -67,7 +68,7 @@ t capture-pane -p -t "$session" >"$work/screen1"; t kill-session -t "$session"
 start
 screen_has "zoq>" || fail "no prompt in the second session"
 t send-keys -t "$session" Up
-screen_has "zoq> x + 1" || fail "the history of the last session is not recalled"
+screen_has "zoq> x + 1000" || fail "the history of the last session is not recalled"
 t send-keys -t "$session" C-u
 type_line 'end'
 screen_has "ENDED 0" || fail "end; does not end the session"
