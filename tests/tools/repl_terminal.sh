@@ -46,7 +46,7 @@ type_line 'x * 7'
 screen_has "42" || fail "the value of x * 7"
 type_line 'if x = 6 then'
 screen_has "...>" || fail "no second prompt in an open block"
-type_line 'screenput "six";'
+type_line 'screenput "s" & "ix";'
 type_line 'endif'
 screen_has "six" || fail "the block's output"
 t send-keys -t "$session" -l 'dropped line'
