@@ -99,7 +99,8 @@ TEST(MemoryLimit, SizesAndTheDefault) {
         EXPECT_EQ(ParseMemorySize(c.text), c.bytes) << c.text;
     const size_t physical =
         static_cast<size_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    EXPECT_NEAR(static_cast<double>(DefaultMemoryLimit()), physical / 4.0, 4096.0 * 4);
+    EXPECT_NEAR(static_cast<double>(DefaultMemoryLimit()), static_cast<double>(physical) / 4.0,
+                4096.0 * 4);
 }
 
 // Under an address-space limit the system refuses the growth itself; the host reports it and

@@ -115,14 +115,14 @@ void HeadlessFrontend::onReadable() {
 // Reads straight into the pending bytes, in large pieces: a line of a hundred megabytes takes a
 // few thousand reads.
 HeadlessFrontend::Read HeadlessFrontend::readMore() {
-    constexpr size_t kPiece = 1 << 16;
+    const size_t piece = byteAtATime_ ? 1 : size_t{1} << 16;
     const size_t had = pending_.size();
     // Grown by a quarter at a time, so that a long line holds little more than its own size.
-    if (pending_.capacity() < had + kPiece) pending_.reserve(had + std::max(kPiece, had / 4));
-    pending_.resize(had + kPiece);
+    if (pending_.capacity() < had + piece) pending_.reserve(had + std::max(piece, had / 4));
+    pending_.resize(had + piece);
     ssize_t got;
     do {
-        got = ::read(kStdin, pending_.data() + had, kPiece);
+        got = ::read(kStdin, pending_.data() + had, piece);
     } while (got < 0 && errno == EINTR);
     pending_.resize(had + static_cast<size_t>(got > 0 ? got : 0));
     if (got > 0) return Read::Data;
