@@ -1,7 +1,6 @@
 // File contents read by the file built-ins: the input is a file's bytes, written afresh for each
 // run, and the first byte chooses how a script reads it (lines, items, chunks of the second
-// byte's size, the whole file split into lines); the script then prints what it read. (A
-// declaration outside functions is also run by the linker, so the scripts open in statements.)
+// byte's size, the whole file split into lines); the script then prints what it read.
 #include <unistd.h>
 
 #include <cstdio>
