@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/Caches.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
 
@@ -79,6 +80,10 @@ struct Runtime {
 
     // Expression engine.
     int32_t StackPoolSize = 0;  // evaluation stacks alive at once (at most 32767)
+
+    // What was computed once from texts that do not change (converted expressions, statements,
+    // arguments and block ends per body).
+    Caches caches;
 
     // Output, input and the line editor.
     int32_t LastOutputLength = 0;

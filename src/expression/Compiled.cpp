@@ -1,0 +1,86 @@
+#include "expression/Compiled.h"
+
+#include "Fault.h"
+#include "expression/Rpn.h"
+#include "expression/Tokens.h"
+#include "variables/Text.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace {
+
+// Expressions kept at most; a script that builds new texts without end starts the cache afresh.
+constexpr size_t kExpressionLimit = 100000;
+
+StepKind operatorKind(const std::string& token, bool equalsCompares, ValueOperator& op) {
+    if (token == "=") {
+        if (!equalsCompares) return StepKind::Assign;
+        op = ValueOperator::Equal;
+        return StepKind::Value;
+    }
+    op = FindValueOperator(token);
+    if (op != ValueOperator::None) return StepKind::Value;
+    if (token == "!") return StepKind::Not;
+    if (token == kNegate) return StepKind::Negate;
+    if (token == "++") return StepKind::Increment;
+    if (token == "--") return StepKind::Decrement;
+    return StepKind::Name;
+}
+
+// A number literal keeps the written form the evaluator would give it; one whose reading faults
+// stays a name, so that the fault comes where and when the evaluator meets it.
+void operandKind(Step& step, const std::string& token) {
+    step.text = token;
+    if (token == ")" || token == "]") {
+        step.kind = StepKind::Marker;
+    } else if (!token.empty() && token.front() == '"') {
+        step.kind = StepKind::Text;
+        step.text = token.size() < 2 ? std::string() : token.substr(1, token.size() - 2);
+    } else if (lastChar(token) == '(') {
+        step.kind = StepKind::Call;
+    } else if (lastChar(token) == '[') {
+        step.kind = StepKind::Element;
+        step.text = token.substr(0, token.size() - 1);
+    } else if (IsNumericText(trimBlanks(token))) {
+        try {
+            step.text = NumberToText(NumericValue(trimBlanks(token)));
+            step.kind = StepKind::Number;
+        } catch (const Fault&) {
+            step.kind = StepKind::Name;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {
+    std::vector<Step> steps(rpn.size());
+    for (size_t i = 0; i < rpn.size(); ++i) {
+        const std::string& token = rpn[i];
+        Step& step = steps[i];
+        step.needsTwoOperands = IsOperatorToken(token, false) && token != "!";
+        step.kind = operatorKind(token, equalsCompares, step.op);
+        if (step.kind == StepKind::Name) operandKind(step, token);
+    }
+    return steps;
+}
+
+std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const std::string& text,
+                                                            bool equalsCompares) {
+    auto& store = rt.caches.expressions[equalsCompares ? 1 : 0];
+    if (rt.caches.enabled) {
+        auto hit = store.find(text);
+        if (hit != store.end()) return hit->second;
+    }
+    auto compiled = std::make_shared<CompiledExpression>();
+    compiled->rpn = ConvertToRpn(text, equalsCompares);
+    compiled->steps = StepsOf(compiled->rpn, equalsCompares);
+    if (rt.caches.enabled) {
+        if (store.size() >= kExpressionLimit) store.clear();
+        store.emplace(text, compiled);
+    }
+    return compiled;
+}
+
+}  // namespace zoq

@@ -1,0 +1,41 @@
+#include "interpreter/Caches.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "expression/Compiled.h"
+
+namespace zoq {
+
+BodyCache::BodyCache(const std::string& body)
+    : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0) {}
+
+Caches::Caches() {
+    const char* off = std::getenv("ZOQ_NO_CACHE");
+    enabled = !(off && std::strcmp(off, "1") == 0);
+}
+
+void Caches::bind(const std::string& text) {
+    if (!enabled) return;
+    auto found = bodies_.find(text);
+    if (found == bodies_.end()) {
+        found = bodies_.emplace(text, std::make_unique<BodyCache>(text)).first;
+        found->second->text = &found->first;
+    }
+    rebind(found->second.get(), text);
+}
+
+void Caches::rebind(BodyCache* body, const std::string& text) {
+    body_ = body;
+    data_ = text.data();
+    size_ = text.size();
+}
+
+// A short text lives inside the string object, so its address says nothing: compare it.
+BodyCache* Caches::current(const std::string& text) const {
+    if (!body_ || text.data() != data_ || text.size() != size_) return nullptr;
+    if (size_ <= 32 && *body_->text != text) return nullptr;
+    return body_;
+}
+
+}  // namespace zoq
