@@ -62,6 +62,8 @@ std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompar
         step.needsTwoOperands = IsOperatorToken(token, false) && token != "!";
         step.kind = operatorKind(token, equalsCompares, step.op);
         if (step.kind == StepKind::Name) operandKind(step, token);
+        step.plainName = step.kind == StepKind::Name && !token.empty() &&
+                         trimBlanks(token) == token && !IsNumericText(token);
     }
     return steps;
 }

@@ -2,6 +2,7 @@
 // decided in advance from the entry's text exactly as the evaluator would decide it each time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,15 @@ struct Step {
     StepKind kind = StepKind::Name;
     ValueOperator op = ValueOperator::None;
     bool needsTwoOperands = false;  // one-character operators (but "!") check for two operands
-    std::string text;  // the entry; for Text and Number the value, for Element the name alone
+    std::string text;        // the entry; for Text and Number the value, for Element the name alone
+    bool plainName = false;  // a Name without blanks that is no number: a variable may hold it
+    // The slot a plain name found, valid while the variable index keeps its generation and the
+    // same call runs.
+    mutable struct {
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+    } found;
 };
 
 struct CompiledExpression {

@@ -44,6 +44,7 @@ class Evaluation {
     void increment(double by);
     void call(const std::string& token);
     void element(const std::string& name);
+    void name(const Step& step);
 
     Runtime& rt_;
     bool equalsCompares_;
@@ -87,8 +88,26 @@ void Evaluation::step(const Step& s) {
         case StepKind::Element:
             return element(s.text);
         case StepKind::Name:
-            return operands_.pushRecord(GetVariable(rt_, s.text));
+            return name(s);
     }
+}
+
+// A variable's slot is found once for as long as no variable comes or goes; anything else (a
+// system variable, the function's own name, an undefined name) is looked up each time.
+void Evaluation::name(const Step& s) {
+    int16_t slot = -1;
+    if (s.plainName && rt_.caches.enabled) {
+        const uint64_t generation = rt_.variableIndex.generation();
+        if (s.found.generation == generation && s.found.pid == rt_.CurrentPid) {
+            slot = s.found.slot;
+        } else {
+            slot = FindVariable(rt_, s.text, false);
+            s.found = {generation, rt_.CurrentPid, slot};
+        }
+    }
+    if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
+    rt_.MissReason.clear();
+    operands_.pushRecord(rt_.VariableTable[static_cast<size_t>(slot)]);
 }
 
 // The right operand is on top.

@@ -27,6 +27,7 @@ class BoundedStack {
   public:
     void push(Entry entry) {
         if (count() >= kStackEntryLimit) raiseOverflow();
+        if (entries_.capacity() == 0) entries_.reserve(8);
         entries_.push_back(std::move(entry));
     }
     Entry pop() {

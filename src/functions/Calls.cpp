@@ -33,6 +33,7 @@ struct SavedState {
     std::string text;
     std::string function;
     int16_t pid;
+    BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
 // The next call-frame id: one more than the last, or, once the counter is at its top, the
@@ -70,7 +71,8 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 }
 
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
-    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid};
+    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid,
+                     rt.caches.current(rt.CurrentText)};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
@@ -83,6 +85,7 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     rt.CurrentPid = saved.pid;
     rt.CurrentFunction = std::move(saved.function);
     rt.CurrentText = std::move(saved.text);
+    rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
     VariableRecord result = frame;

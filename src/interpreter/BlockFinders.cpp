@@ -1,4 +1,5 @@
-// The finders scan CurrentText afresh every time a block end is needed. findCase, findSwitchEnd,
+// The finders scan CurrentText when a block end is first needed from a position (the body
+// remembers it; findCase evaluates its labels and always scans). findCase, findSwitchEnd,
 // FindLoopEnd and FindLoopStart compare their keywords exactly, in lower case; FindIfEnd ignores
 // case; FindForEnd finds "next " in any case but compares the loop variable's name exactly.
 #include "interpreter/BlockFinders.h"
@@ -54,6 +55,100 @@ bool startsElseif(const Runtime& rt, int32_t ifPos) {
     return matchesAt(rt.CurrentText, ifPos - 4, "elseif");
 }
 
+int32_t switchEnd(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+        if (exactAt(rt, i, "switch ")) {
+            ++depth;
+            i += 6;
+        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
+            if (depth == 0) return i + 10;
+            --depth;
+            i += 9;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'endswitch;'");
+}
+
+int32_t loopEnd(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+        if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4)) {
+            if (depth == 0) return i + 4;
+            --depth;
+        } else if (loopStartsAt(rt, i)) {
+            ++depth;
+            i += 8;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'loop'");
+}
+
+// Scanning backward, a double quote toggles whether the scan is inside quoted text.
+int32_t loopStart(Runtime& rt, int32_t startPos) {
+    int32_t depth = 0;
+    bool inQuote = false;
+    for (int32_t i = startPos; i >= 1; --i) {
+        if (loopStartsAt(rt, i) && !inQuote) {
+            if (depth == 0) return i - 1;
+            --depth;
+        } else if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4) && !inQuote) {
+            ++depth;
+        } else if (codeAt(rt.CurrentText, i) == kQuote) {
+            inQuote = !inQuote;
+        }
+    }
+    return fail(rt, "Expected 'do' before 'loop' or 'continue'");
+}
+
+// An "endif" is recognised when the scan reaches its "i"; a nested if is skipped whole by a
+// search of its own, so its else is never taken for this one's.
+int32_t ifEnd(Runtime& rt, int32_t startPos, bool useElse) {
+    const int32_t length = textLength(rt);
+    for (int32_t i = startPos; i <= length; ++i) {
+        if (matchesAt(rt.CurrentText, i, "else")) {
+            if (useElse) return i + 3;
+            i += 4;
+        } else if (matchesAt(rt.CurrentText, static_cast<int64_t>(i) - 3, "endif")) {
+            return i + 2;
+        } else if (matchesAt(rt.CurrentText, i, "if ") && !startsElseif(rt, i)) {
+            int32_t nestedEnd = FindIfEnd(rt, i + 1, false);
+            if (nestedEnd == 0) return 0;
+            i = nestedEnd;
+        } else {
+            i = skipQuote(rt, i);
+        }
+    }
+    return fail(rt, "Expected 'endif': Not found or preceded by unclosed if statement.");
+}
+
+// Loops of the same variable are not counted: the first later next naming it ends the search.
+int32_t forEnd(Runtime& rt, int32_t startPos, const std::string& var) {
+    int32_t p = startPos;
+    while (true) {
+        int32_t found = FindOutsideQuotes(rt, p + 1, rt.CurrentText, "next ");
+        if (found == 0) return fail(rt, "Expected 'next'.");
+        p = found + 5;
+        if (ReadArgument(rt, p, ";", false) == var) return p;
+    }
+}
+
+// The block finders depend on the text and the position alone (and on the loop variable's
+// name), so a body remembers what they found.
+enum class Finder { SwitchEnd, LoopEnd, LoopStart, IfEnd, IfElse, ForEnd };
+
+template <typename Compute>
+int32_t remembered(Runtime& rt, Finder finder, int32_t startPos, const std::string& key,
+                   Compute compute) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    return cachedResult(rt.caches, body ? &body->blockEnds : nullptr,
+                        std::make_tuple(static_cast<int>(finder), startPos, key), compute);
+}
+
 }  // namespace
 
 bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
@@ -91,85 +186,24 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
 }
 
 int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
-    int32_t depth = 0;
-    for (int32_t i = startPos; i <= textLength(rt); ++i) {
-        if (exactAt(rt, i, "switch ")) {
-            ++depth;
-            i += 6;
-        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
-            if (depth == 0) return i + 10;
-            --depth;
-            i += 9;
-        } else {
-            i = skipQuote(rt, i);
-        }
-    }
-    return fail(rt, "Expected 'endswitch;'");
+    return remembered(rt, Finder::SwitchEnd, startPos, {}, [&] { return switchEnd(rt, startPos); });
 }
 
 int32_t FindLoopEnd(Runtime& rt, int32_t startPos) {
-    int32_t depth = 0;
-    for (int32_t i = startPos; i <= textLength(rt); ++i) {
-        if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4)) {
-            if (depth == 0) return i + 4;
-            --depth;
-        } else if (loopStartsAt(rt, i)) {
-            ++depth;
-            i += 8;
-        } else {
-            i = skipQuote(rt, i);
-        }
-    }
-    return fail(rt, "Expected 'loop'");
+    return remembered(rt, Finder::LoopEnd, startPos, {}, [&] { return loopEnd(rt, startPos); });
 }
 
-// Scanning backward, a double quote toggles whether the scan is inside quoted text.
 int32_t FindLoopStart(Runtime& rt, int32_t startPos) {
-    int32_t depth = 0;
-    bool inQuote = false;
-    for (int32_t i = startPos; i >= 1; --i) {
-        if (loopStartsAt(rt, i) && !inQuote) {
-            if (depth == 0) return i - 1;
-            --depth;
-        } else if (exactAt(rt, i, "loop") && CheckIfAlone(rt, i, 4) && !inQuote) {
-            ++depth;
-        } else if (codeAt(rt.CurrentText, i) == kQuote) {
-            inQuote = !inQuote;
-        }
-    }
-    return fail(rt, "Expected 'do' before 'loop' or 'continue'");
+    return remembered(rt, Finder::LoopStart, startPos, {}, [&] { return loopStart(rt, startPos); });
 }
 
-// An "endif" is recognised when the scan reaches its "i"; a nested if is skipped whole by a
-// search of its own, so its else is never taken for this one's.
 int32_t FindIfEnd(Runtime& rt, int32_t startPos, bool useElse) {
-    const int32_t length = textLength(rt);
-    for (int32_t i = startPos; i <= length; ++i) {
-        if (matchesAt(rt.CurrentText, i, "else")) {
-            if (useElse) return i + 3;
-            i += 4;
-        } else if (matchesAt(rt.CurrentText, static_cast<int64_t>(i) - 3, "endif")) {
-            return i + 2;
-        } else if (matchesAt(rt.CurrentText, i, "if ") && !startsElseif(rt, i)) {
-            int32_t nestedEnd = FindIfEnd(rt, i + 1, false);
-            if (nestedEnd == 0) return 0;
-            i = nestedEnd;
-        } else {
-            i = skipQuote(rt, i);
-        }
-    }
-    return fail(rt, "Expected 'endif': Not found or preceded by unclosed if statement.");
+    return remembered(rt, useElse ? Finder::IfElse : Finder::IfEnd, startPos, {},
+                      [&] { return ifEnd(rt, startPos, useElse); });
 }
 
-// Loops of the same variable are not counted: the first later next naming it ends the search.
 int32_t FindForEnd(Runtime& rt, int32_t startPos, const std::string& var) {
-    int32_t p = startPos;
-    while (true) {
-        int32_t found = FindOutsideQuotes(rt, p + 1, rt.CurrentText, "next ");
-        if (found == 0) return fail(rt, "Expected 'next'.");
-        p = found + 5;
-        if (ReadArgument(rt, p, ";", false) == var) return p;
-    }
+    return remembered(rt, Finder::ForEnd, startPos, var, [&] { return forEnd(rt, startPos, var); });
 }
 
 }  // namespace zoq

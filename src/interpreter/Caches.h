@@ -23,7 +23,7 @@ struct BodyCache {
     explicit BodyCache(const std::string& text);
 
     const std::string* text = nullptr;  // the body's own text (the key it is stored under)
-    std::vector<int16_t> statements;    // 0 unknown, -1 an expression, k: table entry k - 1
+    std::vector<int16_t> statements;    // 0 unknown, 1 an expression, k: table entry k - 2
     std::vector<int32_t> nextCode;      // the first position from here that may start a statement
     struct Argument {
         int32_t end;  // the position just past the terminator

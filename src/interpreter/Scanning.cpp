@@ -18,9 +18,7 @@ void syntaxError(Runtime& rt, const std::string& message) {
     ReportError(rt, kind::Syntax, message, rt.ScanPosition);
 }
 
-}  // namespace
-
-int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+int32_t findOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                           const std::string& target) {
     const int64_t length = static_cast<int64_t>(text.size());
     for (int64_t p = start; p <= length; ++p) {
@@ -37,6 +35,30 @@ int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
     return 0;
 }
 
+// The argument's text and the position past its terminator; the position stays when there is no
+// terminator.
+BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, const std::string& terminator,
+                            const std::string& t) {
+    const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
+    if (found == 0) {
+        syntaxError(rt, "Expected '" + terminator + "'");
+        return {startPos, std::string()};
+    }
+    const int32_t rawLength = found - startPos;
+    return {startPos + rawLength + static_cast<int32_t>(terminator.size()),
+            trimBlanks(midText(t, startPos, rawLength))};
+}
+
+}  // namespace
+
+// Where a target stands in the running text depends on the text alone: the body remembers it.
+int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                          const std::string& target) {
+    BodyCache* body = &text == &rt.CurrentText ? rt.caches.current(text) : nullptr;
+    return cachedResult(rt.caches, body ? &body->found : nullptr, std::make_pair(start, target),
+                        [&] { return findOutsideQuotes(rt, start, text, target); });
+}
+
 bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                            const std::string& target) {
     return FindOutsideQuotes(rt, start, text, target) != 0;
@@ -44,17 +66,12 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text) {
-    const std::string& t = textOrCurrent(rt, text);
-    const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
-    if (found == 0) {
-        syntaxError(rt, "Expected '" + terminator + "'");
-        return std::string();
-    }
-    const int32_t rawLength = found - startPos;
-    std::string result = trimBlanks(midText(t, startPos, rawLength));
-    startPos += rawLength + static_cast<int32_t>(terminator.size());
-    if (evaluate) result = EvaluateText(rt, result);
-    return result;
+    BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
+    const BodyCache::Argument argument = cachedResult(
+        rt.caches, body ? &body->arguments : nullptr, std::make_pair(startPos, terminator),
+        [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
+    startPos = argument.end;
+    return evaluate ? EvaluateText(rt, argument.text) : argument.text;
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

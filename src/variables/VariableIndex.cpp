@@ -5,7 +5,15 @@
 
 namespace zoq {
 
+const std::string& VariableIndex::keyOf(const std::string& name) const {
+    key_.assign(name);
+    for (char& c : key_)
+        c = lowerChar(c);
+    return key_;
+}
+
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
+    ++generation_;
     const std::string key = lowerText(name);
     Holders& holders = names_[key];
     holders.all.insert(slot);
@@ -16,6 +24,7 @@ void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
 }
 
 void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
+    ++generation_;
     const std::string key = lowerText(name);
     auto found = names_.find(key);
     if (found != names_.end()) {
@@ -36,7 +45,7 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
 }
 
 int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
-    auto found = names_.find(lowerText(name));
+    auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
     int16_t best = -1;
     for (int16_t owner : {pid, int16_t{-1}}) {
@@ -49,7 +58,7 @@ int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const
 }
 
 int16_t VariableIndex::highest(const std::string& name) const {
-    auto found = names_.find(lowerText(name));
+    auto found = names_.find(keyOf(name));
     return found == names_.end() ? int16_t{-1} : *found->second.all.rbegin();
 }
 

@@ -29,8 +29,13 @@ class VariableIndex {
     int16_t highestFree() const { return free_.empty() ? int16_t{-1} : *free_.rbegin(); }
     // Forgets every slot above count (the table was cut back).
     void truncate(int16_t count);
+    // Changes whenever a name is added or removed, so that a lookup remembered under the same
+    // generation (and the same call) still holds.
+    uint64_t generation() const { return generation_; }
 
   private:
+    const std::string& keyOf(const std::string& name) const;
+
     struct Holders {
         std::set<int16_t> all;
         std::map<int16_t, std::set<int16_t>> byPid;
@@ -39,6 +44,8 @@ class VariableIndex {
     std::unordered_map<int16_t, std::set<int16_t>> pids_;
     std::set<int16_t> free_;
     std::map<int16_t, std::pair<std::string, int16_t>> slots_;  // slot -> key, pid
+    uint64_t generation_ = 0;
+    mutable std::string key_;  // the lower-case key of the last lookup
 };
 
 }  // namespace zoq

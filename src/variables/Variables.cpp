@@ -46,9 +46,16 @@ std::string undefinedMessage(const Runtime& rt, const std::string& name) {
     return "Undefined variable '" + name + "'" + kCrLf + "Reason: " + rt.MissReason;
 }
 
+// The name without the blanks around it; storage holds the copy when there are any.
+const std::string& trimmed(const std::string& name, std::string& storage) {
+    if (name.empty() || (name.front() != ' ' && name.back() != ' ')) return name;
+    storage = trimBlanks(name);
+    return storage;
+}
+
 bool isSystemName(const std::string& name) {
-    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
-           equalsNoCase(name, "false");
+    return equalsNoCase(std::string_view(name).substr(0, 4), "zoq.") ||
+           equalsNoCase(name, "true") || equalsNoCase(name, "false");
 }
 
 // The local time of day, e.g. "3:04:05 PM".
@@ -141,7 +148,8 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
 }
 
 int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissing) {
-    const std::string name = trimBlanks(nameIn);
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
     rt.MissReason.clear();
     if (!name.empty()) {
         // As a scan from slot 1 would find: the lowest visible slot wins; without one, the
@@ -163,7 +171,8 @@ int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissin
 }
 
 VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
-    const std::string name = trimBlanks(nameIn);
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
     VariableRecord record;
     if (IsNumericText(name)) {
         record.Value = NumberToText(NumericValue(name));
