@@ -46,6 +46,29 @@ int32_t fail(Runtime& rt, const std::string& message) {
     return 0;
 }
 
+bool isCaseMark(const Runtime& rt, int32_t i) {
+    return exactAt(rt, i, "case ") || exactAt(rt, i, "default:") || exactAt(rt, i, "switch ") ||
+           (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10));
+}
+
+// The first position from i on where findCase has a keyword to decide on, passing over quoted
+// text; past the end when there is none. The labels are evaluated each time they are reached,
+// but where they stand depends on the text alone, so a body remembers it.
+int32_t caseMark(const Runtime& rt, int32_t from) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    const bool kept = body && from >= 1 && static_cast<size_t>(from) < body->caseMarks.size();
+    if (kept && body->caseMarks[static_cast<size_t>(from)] != 0) {
+        return body->caseMarks[static_cast<size_t>(from)];
+    }
+    int32_t i = from;
+    for (; i <= textLength(rt); ++i) {
+        if (isCaseMark(rt, i)) break;
+        i = skipQuote(rt, i);
+    }
+    if (kept) body->caseMarks[static_cast<size_t>(from)] = i;
+    return i;
+}
+
 bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
     std::string list = ReadArgument(rt, pos, ":", false);
     return MatchesCaseList(rt, caseValue, SplitArguments(rt, list, ","), true);
@@ -159,7 +182,7 @@ bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
 
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
     int32_t depth = 0;
-    for (int32_t i = startPos; i <= textLength(rt); ++i) {
+    for (int32_t i = caseMark(rt, startPos); i <= textLength(rt); i = caseMark(rt, i + 1)) {
         if (exactAt(rt, i, "case ")) {
             if (depth > 0) {
                 i += 4;
@@ -174,12 +197,11 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
         } else if (exactAt(rt, i, "switch ")) {
             ++depth;
             i += 6;
-        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
-            if (depth == 0) return i + 10;
+        } else if (depth == 0) {
+            return i + 10;  // "endswitch;"
+        } else {
             --depth;
             i += 9;
-        } else {
-            i = skipQuote(rt, i);
         }
     }
     return 0;
