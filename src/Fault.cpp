@@ -17,5 +17,8 @@ void raiseDivisionByZero() {
 void raiseInvalidArgument() {
     throw Fault("Invalid procedure call or argument");
 }
+void raiseOutOfStringSpace() {
+    throw Fault("Out of string space");
+}
 
 }  // namespace zoq

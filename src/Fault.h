@@ -19,5 +19,6 @@ class Fault : public std::runtime_error {
 [[noreturn]] void raiseSubscriptOutOfRange();
 [[noreturn]] void raiseDivisionByZero();
 [[noreturn]] void raiseInvalidArgument();
+[[noreturn]] void raiseOutOfStringSpace();
 
 }  // namespace zoq

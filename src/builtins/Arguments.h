@@ -1,7 +1,9 @@
 // The argument checks every built-in shares, as one place: reading an argument as text, as a
-// strict number, as a 16- or 32-bit integer, and writing the usual kinds of result. A check that
-// fails raises the platform fault, which the evaluator reports as an "RPN Error" naming the
-// expression; no built-in builds its own message for these.
+// strict number, as a 16- or 32-bit integer, as a count, a start position or a character code;
+// the preconditions on array arguments and on variables named by an argument; and writing the
+// usual kinds of result. A check of a value that fails raises the platform fault, which the
+// evaluator reports as an "RPN Error" naming the expression; no built-in builds its own message
+// for these. The preconditions report their own errors and tell the built-in to stop.
 #pragma once
 
 #include <cstddef>
@@ -10,15 +12,28 @@
 #include <vector>
 
 #include "Fault.h"
+#include "Runtime.h"
+#include "diagnostics/ErrorKinds.h"
+#include "diagnostics/Reporter.h"
 #include "variables/Record.h"
 #include "variables/Value.h"
+#include "variables/Variables.h"
 
 namespace zoq::args {
 
 using List = std::vector<VariableRecord>;
 
+// The longest text a built-in makes (string, replace, join): a longer one is a fault, not an
+// allocation that takes the machine's memory.
+inline constexpr int64_t kMaxTextLength = int64_t{1} << 28;
+
 // The Value of argument i; the dispatcher has checked the count, so i is always present.
 inline const std::string& text(const List& a, size_t i) {
+    return a[i].Value;
+}
+// A text that must not be empty (asc, string).
+inline const std::string& nonEmptyText(const List& a, size_t i) {
+    if (a[i].Value.empty()) raiseInvalidArgument();
     return a[i].Value;
 }
 // StrictNumber of argument i: a text that is not a number is a type mismatch.
@@ -44,6 +59,49 @@ inline int32_t start(const List& a, size_t i) {
     if (n < 1) raiseInvalidArgument();
     return n;
 }
+// A limit of pieces: a count, or -1 for none.
+inline int32_t limit(const List& a, size_t i) {
+    const int32_t n = integer(a, i);
+    if (n < -1) raiseInvalidArgument();
+    return n;
+}
+// A character code of the 8-bit code page: 0 to 255.
+inline char code(const List& a, size_t i) {
+    const int32_t n = integer(a, i);
+    if (n < 0 || n > 255) raiseInvalidArgument();
+    return static_cast<char>(static_cast<unsigned char>(n));
+}
+// The length of a text about to be made; beyond kMaxTextLength a fault.
+inline void checkLength(int64_t length) {
+    if (length > kMaxTextLength) raiseOutOfStringSpace();
+}
+
+// Arrays hold at most this many elements: their upper bound is a 16-bit number.
+inline constexpr size_t kMaxElements = 32768;
+
+// Arrays. An element reference keeps its array's flag and elements, so it counts too.
+inline bool isNonEmptyArray(const VariableRecord& record) {
+    return record.IsArray != 0 && record.UpperBound >= 0;
+}
+// An element reference (ElementIndex 0 or more) stands for its value, not for its array.
+inline bool isWholeArray(const VariableRecord& record) {
+    return record.IsArray != 0 && record.ElementIndex < 0;
+}
+// Argument 0 must be a non-empty array; otherwise the report names the built-in and the
+// built-in stops with its empty result.
+inline bool nonEmptyArray(Runtime& rt, const List& a, const std::string& builtinName) {
+    if (isNonEmptyArray(a[0])) return true;
+    ReportError(rt, kind::RunTime,
+                "Argument 0 for '" + builtinName + "' must be a non-empty array-type variable",
+                rt.ScanPosition);
+    return false;
+}
+// The variable argument i names, looked up by its Name (not its value); null after the
+// "Undefined variable" report when none is visible.
+inline const VariableRecord* namedVariable(Runtime& rt, const List& a, size_t i) {
+    const int16_t slot = FindVariable(rt, a[i].Name, true);
+    return slot < 1 ? nullptr : &rt.VariableTable[static_cast<size_t>(slot)];
+}
 
 // Results. Truth values are written "True"/"False"; the dispatcher turns them into "1"/"0".
 inline void truth(VariableRecord& result, bool value) {
@@ -51,6 +109,16 @@ inline void truth(VariableRecord& result, bool value) {
 }
 inline void integerText(VariableRecord& result, int64_t value) {
     result.Value = IntText(value);
+}
+// An anonymous array holding the pieces from index 0; no pieces make an empty array. More
+// pieces than a 16-bit upper bound holds are an overflow.
+inline void arrayResult(VariableRecord& result, std::vector<std::string> pieces) {
+    result.UpperBound = narrow16(static_cast<int64_t>(pieces.size()) - 1);
+    result.IsArray = -1;
+    result.ElementIndex = -1;
+    result.Elements.clear();
+    for (std::string& piece : pieces)
+        result.Elements.push_back(std::move(piece));
 }
 
 }  // namespace zoq::args

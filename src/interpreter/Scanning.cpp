@@ -123,9 +123,12 @@ std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
             p += 1;
             ReadParenthesised(rt, p, t);
         }
+        // A separator of several characters is passed over whole, so that no piece starts with
+        // the rest of it.
         if (matchesExactAt(t, p, separator)) {
             std::string piece = midText(t, last + 1, p - last - 1);
             if (!piece.empty()) pieces.push_back(std::move(piece));
+            p += static_cast<int32_t>(separator.size()) - 1;
             last = narrow16(p);
         }
         p += 1;

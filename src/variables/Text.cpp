@@ -59,6 +59,39 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+char lowerAsciiChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+char upperAsciiChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = lowerAsciiChar(c);
+    return out;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = upperAsciiChar(c);
+    return out;
+}
+
+bool equalsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lowerAsciiChar(a[i]) != lowerAsciiChar(b[i])) return false;
+    }
+    return true;
+}
+
 bool matchesAt(const std::string& text, int64_t pos, std::string_view keyword) {
     if (pos < 1 ||
         pos - 1 + static_cast<int64_t>(keyword.size()) > static_cast<int64_t>(text.size()))

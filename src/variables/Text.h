@@ -27,6 +27,11 @@ char upperChar(char c);
 std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
+// Letter case of the ASCII letters A-Z and a-z only; every other byte stays as it is. The text
+// built-ins work on bytes, so that no byte of a multi-byte character is ever changed.
+std::string lowerAscii(std::string_view text);
+std::string upperAscii(std::string_view text);
+bool equalsNoCaseAscii(std::string_view a, std::string_view b);
 // Whether the characters at 1-based position pos, lower-cased, equal the lower-case keyword.
 bool matchesAt(const std::string& text, int64_t pos, std::string_view keyword);
 // The same, comparing exactly.
