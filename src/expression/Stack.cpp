@@ -12,28 +12,33 @@ EvaluationStack::~EvaluationStack() {
 }
 
 void EvaluationStack::pushValue(std::string value) {
-    StackEntry entry;
-    entry.record.Value = std::move(value);
-    entries_.push(std::move(entry));
+    entries_.emplace().record.Value = std::move(value);
 }
 
 void EvaluationStack::pushMarker(std::string marker) {
-    StackEntry entry;
+    StackEntry& entry = entries_.emplace();
     entry.record.Value = std::move(marker);
     entry.marker = true;
-    entries_.push(std::move(entry));
 }
 
-void EvaluationStack::pushRecord(VariableRecord record) {
-    entries_.push(StackEntry{std::move(record), false});
+void EvaluationStack::pushRecord(VariableRecord&& record) {
+    entries_.emplace().record = std::move(record);
+}
+
+void EvaluationStack::pushRecord(const VariableRecord& record) {
+    entries_.emplace().record = record;
 }
 
 std::string EvaluationStack::popValue() {
-    return std::move(entries_.pop().record.Value);
+    std::string value = std::move(entries_.topToTake().record.Value);
+    entries_.drop();
+    return value;
 }
 
 VariableRecord EvaluationStack::popRecord() {
-    return std::move(entries_.pop().record);
+    VariableRecord record = std::move(entries_.topToTake().record);
+    entries_.drop();
+    return record;
 }
 
 bool EvaluationStack::topIsMarker(std::string_view marker) const {

@@ -30,12 +30,24 @@ class BoundedStack {
         if (entries_.capacity() == 0) entries_.reserve(8);
         entries_.push_back(std::move(entry));
     }
+    // A new entry at the top, default-constructed, to be filled in place.
+    Entry& emplace() {
+        if (count() >= kStackEntryLimit) raiseOverflow();
+        if (entries_.capacity() == 0) entries_.reserve(8);
+        return entries_.emplace_back();
+    }
     Entry pop() {
         if (entries_.empty()) raiseSubscriptOutOfRange();
         Entry entry = std::move(entries_.back());
         entries_.pop_back();
         return entry;
     }
+    // The top entry, to be moved from, and its removal.
+    Entry& topToTake() {
+        if (entries_.empty()) raiseSubscriptOutOfRange();
+        return entries_.back();
+    }
+    void drop() { entries_.pop_back(); }
     const Entry& top() const {
         if (entries_.empty()) raiseSubscriptOutOfRange();
         return entries_.back();
@@ -70,7 +82,8 @@ class EvaluationStack {
     void pushValue(std::string value);
     // The marker ")" (start of a call's arguments) or "]" (start of an element's index).
     void pushMarker(std::string marker);
-    void pushRecord(VariableRecord record);
+    void pushRecord(VariableRecord&& record);
+    void pushRecord(const VariableRecord& record);
     std::string popValue();
     VariableRecord popRecord();
     const VariableRecord& top() const { return entries_.top().record; }

@@ -162,14 +162,22 @@ int32_t forEnd(Runtime& rt, int32_t startPos, const std::string& var) {
 
 // The block finders depend on the text and the position alone (and on the loop variable's
 // name), so a body remembers what they found.
-enum class Finder { SwitchEnd, LoopEnd, LoopStart, IfEnd, IfElse, ForEnd };
+enum class Finder : char {
+    SwitchEnd = 'S',
+    LoopEnd = 'E',
+    LoopStart = 'B',
+    IfEnd = 'I',
+    IfElse = 'J',
+    ForEnd = 'F'
+};
 
 template <typename Compute>
 int32_t remembered(Runtime& rt, Finder finder, int32_t startPos, const std::string& key,
                    Compute compute) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
-    return cachedResult(rt.caches, body ? &body->blockEnds : nullptr,
-                        std::make_tuple(static_cast<int>(finder), startPos, key), compute);
+    // The key: the finder's letter, then the loop variable's name.
+    return cachedAt(rt.caches, body ? &body->blockEnds : nullptr, startPos,
+                    static_cast<char>(finder) + key, compute);
 }
 
 }  // namespace

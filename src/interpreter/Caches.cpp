@@ -8,9 +8,7 @@
 namespace zoq {
 
 BodyCache::BodyCache(const std::string& body)
-    : statements(body.size() + 2, 0),
-      nextCode(body.size() + 2, 0),
-      caseMarks(body.size() + 2, 0) {}
+    : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0), caseMarks(body.size() + 2, 0) {}
 
 Caches::Caches() {
     const char* off = std::getenv("ZOQ_NO_CACHE");

@@ -7,16 +7,35 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace zoq {
 
 struct CompiledExpression;
+
+// Values found from a position of a body, told apart by a short key (a terminator, a target).
+template <typename Value>
+class PositionStore {
+  public:
+    const Value* find(int32_t position, std::string_view key) const {
+        auto at = entries_.find(position);
+        if (at == entries_.end()) return nullptr;
+        for (const auto& [k, value] : at->second) {
+            if (k == key) return &value;
+        }
+        return nullptr;
+    }
+    void put(int32_t position, std::string_view key, const Value& value) {
+        entries_[position].emplace_back(std::string(key), value);
+    }
+
+  private:
+    std::unordered_map<int32_t, std::vector<std::pair<std::string, Value>>> entries_;
+};
 
 // The caches of one body, keyed by 1-based positions in it.
 struct BodyCache {
@@ -30,9 +49,9 @@ struct BodyCache {
         int32_t end;  // the position just past the terminator
         std::string text;
     };
-    std::map<std::pair<int32_t, std::string>, Argument> arguments;       // (start, terminator)
-    std::map<std::pair<int32_t, std::string>, int32_t> found;            // FindOutsideQuotes
-    std::map<std::tuple<int, int32_t, std::string>, int32_t> blockEnds;  // (finder, start, key)
+    PositionStore<Argument> arguments;  // by start and terminator
+    PositionStore<int32_t> found;       // FindOutsideQuotes, by start and target
+    PositionStore<int32_t> blockEnds;   // by start, finder and loop variable
 };
 
 class Caches {
@@ -60,16 +79,17 @@ class Caches {
     size_t size_ = 0;
 };
 
-// Runs compute and keeps its result in store under key unless an error was reported meanwhile.
-template <typename Store, typename Key, typename Compute>
-auto cachedResult(Caches& caches, Store* store, const Key& key, Compute compute) {
+// What compute gives from a position of the body; kept in store (when there is one) unless an
+// error was reported while it ran.
+template <typename Value, typename Compute>
+Value cachedAt(Caches& caches, PositionStore<Value>* store, int32_t position, std::string_view key,
+               Compute compute) {
     if (store) {
-        auto hit = store->find(key);
-        if (hit != store->end()) return hit->second;
+        if (const Value* hit = store->find(position, key)) return *hit;
     }
     const uint64_t before = caches.reports;
-    auto result = compute();
-    if (store && caches.reports == before) store->emplace(key, result);
+    Value result = compute();
+    if (store && caches.reports == before) store->put(position, key, result);
     return result;
 }
 

@@ -55,8 +55,8 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, const std::string& te
 int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                           const std::string& target) {
     BodyCache* body = &text == &rt.CurrentText ? rt.caches.current(text) : nullptr;
-    return cachedResult(rt.caches, body ? &body->found : nullptr, std::make_pair(start, target),
-                        [&] { return findOutsideQuotes(rt, start, text, target); });
+    return cachedAt(rt.caches, body ? &body->found : nullptr, start, target,
+                    [&] { return findOutsideQuotes(rt, start, text, target); });
 }
 
 bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
@@ -67,9 +67,9 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text) {
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
-    const BodyCache::Argument argument = cachedResult(
-        rt.caches, body ? &body->arguments : nullptr, std::make_pair(startPos, terminator),
-        [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
+    const BodyCache::Argument argument =
+        cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
+                 [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
     startPos = argument.end;
     return evaluate ? EvaluateText(rt, argument.text) : argument.text;
 }
