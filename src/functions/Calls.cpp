@@ -88,7 +88,7 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
-    VariableRecord result = frame;
+    VariableRecord result = std::move(frame);
     frame = VariableRecord();
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
     return result;
@@ -123,6 +123,18 @@ class FrameGuard {
     SavedState& saved_;
     bool done_ = false;
 };
+
+// The parameter names of a declaration, split once per text unless the split reported an error.
+std::vector<std::string> parameterList(Runtime& rt, const std::string& params) {
+    if (!rt.caches.enabled) return SplitArguments(rt, params, ",");
+    auto& store = rt.caches.parameterLists;
+    auto hit = store.find(params);
+    if (hit != store.end()) return hit->second;
+    const uint64_t before = rt.caches.reports;
+    std::vector<std::string> names = SplitArguments(rt, params, ",");
+    if (rt.caches.reports == before) store.emplace(params, names);
+    return names;
+}
 
 std::string wrongNumber(const std::string& name) {
     return "Wrong number of arguments for " + name + "().";
@@ -171,7 +183,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
                                       std::vector<VariableRecord>& arguments) {
-    if (lowerText(name) == "main") {
+    if (equalsNoCase(name, "main")) {
         ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
         return VariableRecord();
     }
@@ -180,8 +192,9 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
         return VariableRecord();
     }
     const int16_t index = FindFunction(rt, name, true);
-    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const std::vector<std::string> params = SplitArguments(rt, entry.Params, ",");
+    // The table is filled once by the linker and never changes while the script runs.
+    const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const std::vector<std::string> params = parameterList(rt, entry.Params);
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);
@@ -208,7 +221,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         ReportError(rt, kind::Syntax, "Function undefined (EF): " + name, rt.ScanPosition);
         return VariableRecord();
     }
-    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);

@@ -65,6 +65,9 @@ class Caches {
     // Converted expressions by text, for "=" as assignment [0] and as comparison [1].
     std::unordered_map<std::string, std::shared_ptr<const CompiledExpression>> expressions[2];
 
+    // Parameter lists of function declarations, split at their commas, by text.
+    std::unordered_map<std::string, std::vector<std::string>> parameterLists;
+
     // Makes the caches of this text the current ones (text is the running text).
     void bind(const std::string& text);
     // The caches of the running text; null when off or when the text is not the bound one.

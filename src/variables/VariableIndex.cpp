@@ -1,6 +1,7 @@
 #include "variables/VariableIndex.h"
 
 #include <algorithm>
+#include <array>
 
 #include "variables/Text.h"
 
@@ -22,12 +23,24 @@ void eraseSorted(std::vector<int16_t>& list, int16_t value) {
     if (at != list.end() && *at == value) list.erase(at);
 }
 
+// lowerChar of every byte, read from a table: keys are made on every lookup.
+const std::array<char, 256>& lowerTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = lowerChar(static_cast<char>(c));
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 const std::string& VariableIndex::keyOf(const std::string& name) const {
+    const auto& lower = lowerTable();
     key_.assign(name);
     for (char& c : key_)
-        c = lowerChar(c);
+        c = lower[static_cast<unsigned char>(c)];
     return key_;
 }
 
