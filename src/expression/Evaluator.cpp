@@ -162,7 +162,7 @@ void Evaluation::element(const std::string& name) {
 }  // namespace
 
 std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares) {
-    if (trimBlanks(expression).empty()) return std::string();
+    if (expression.find_first_not_of(' ') == std::string::npos) return std::string();
     bool trace = false;
     if (rt.DevMode && expression.front() == '@') {
         expression.erase(0, 1);
@@ -181,7 +181,7 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 }
 
 std::string EvaluateText(Runtime& rt, const std::string& text) {
-    if (trimBlanks(text).empty()) return std::string();
+    if (text.find_first_not_of(' ') == std::string::npos) return std::string();
     std::string copy = text;
     return EvaluateExpression(rt, copy, false);
 }

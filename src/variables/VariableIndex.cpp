@@ -83,6 +83,15 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
 }
 
 int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
+    if (!remembering_ || name.empty()) return lookupVisible(name, pid);
+    const size_t hash = (name.size() * 31 + static_cast<unsigned char>(name.back())) % 16;
+    Remembered& seen = remembered_[hash];
+    if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
+    seen = {generation_, pid, lookupVisible(name, pid), name};
+    return seen.slot;
+}
+
+int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid) const {
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
     const auto& byPid = found->second.byPid;

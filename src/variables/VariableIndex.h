@@ -32,9 +32,12 @@ class VariableIndex {
     // Changes whenever a name is added or removed, so that a lookup remembered under the same
     // generation (and the same call) still holds.
     uint64_t generation() const { return generation_; }
+    // Whether lowestVisible remembers its last answers (off with every other cache).
+    void setRemembering(bool on) { remembering_ = on; }
 
   private:
     const std::string& keyOf(const std::string& name) const;
+    int16_t lookupVisible(const std::string& name, int16_t pid) const;
 
     struct Holder {
         int16_t pid;
@@ -56,6 +59,15 @@ class VariableIndex {
     std::vector<SlotUse> slots_;                              // by slot
     uint64_t generation_ = 0;
     mutable std::string key_;  // the lower-case key of the last lookup
+    // Answers of lowestVisible under the current generation, by name as written.
+    struct Remembered {
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+        std::string name;
+    };
+    mutable Remembered remembered_[16];
+    bool remembering_ = true;
 };
 
 }  // namespace zoq
