@@ -68,6 +68,14 @@ std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompar
     return steps;
 }
 
+std::shared_ptr<const CompiledExpression> KeptExpression(const Runtime& rt, const std::string& text,
+                                                         bool equalsCompares) {
+    if (!rt.caches.enabled) return nullptr;
+    const auto& store = rt.caches.expressions[equalsCompares ? 1 : 0];
+    auto hit = store.find(text);
+    return hit == store.end() ? nullptr : hit->second;
+}
+
 std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const std::string& text,
                                                             bool equalsCompares) {
     auto& store = rt.caches.expressions[equalsCompares ? 1 : 0];

@@ -49,6 +49,9 @@ struct CompiledExpression {
 
 // What the evaluator does with each entry of an RPN list.
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares);
+// The conversion kept for text; null when there is none (off, never converted, or it failed).
+std::shared_ptr<const CompiledExpression> KeptExpression(const Runtime& rt, const std::string& text,
+                                                         bool equalsCompares);
 // The conversion of text (faults as ConvertToRpn raises them), from the cache when it is on.
 std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const std::string& text,
                                                             bool equalsCompares);

@@ -159,6 +159,11 @@ void Evaluation::element(const std::string& name) {
     operands_.pushRecord(ReadElement(rt_, name, index));
 }
 
+void reportFailure(Runtime& rt, const Fault& fault, const std::string& text) {
+    ReportError(rt, kind::Rpn, std::string(fault.what()) + "\r\nExpression: " + text,
+                rt.ScanPosition);
+}
+
 }  // namespace
 
 std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares) {
@@ -174,8 +179,17 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
         const auto compiled = CompileExpression(rt, text, equalsCompares);
         return Evaluation(rt, equalsCompares).run(*compiled, trace);
     } catch (const Fault& fault) {
-        ReportError(rt, kind::Rpn, std::string(fault.what()) + "\r\nExpression: " + text,
-                    rt.ScanPosition);
+        reportFailure(rt, fault, text);
+        return std::string();
+    }
+}
+
+std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
+                             const std::string& text, bool equalsCompares) {
+    try {
+        return Evaluation(rt, equalsCompares).run(compiled, false);
+    } catch (const Fault& fault) {
+        reportFailure(rt, fault, text);
         return std::string();
     }
 }

@@ -52,6 +52,14 @@ struct BodyCache {
     PositionStore<Argument> arguments;  // by start and terminator
     PositionStore<int32_t> found;       // FindOutsideQuotes, by start and target
     PositionStore<int32_t> blockEnds;   // by start, finder and loop variable
+    // An argument read and converted as an expression, by start and terminator.
+    struct Expression {
+        int32_t end;
+        bool equalsCompares;
+        std::string text;
+        std::shared_ptr<const CompiledExpression> compiled;
+    };
+    PositionStore<Expression> expressions;
 };
 
 class Caches {

@@ -45,8 +45,8 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
 
 Ending IfStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 3;
-    std::string condition = ReadArgument(rt, pos, "then", false);
-    run.Position = conditionHolds(rt, condition) ? pos : FindIfEnd(rt, pos, true);
+    const bool holds = StrictNumber(EvaluateArgument(rt, pos, "then", true)) != 0;
+    run.Position = holds ? pos : FindIfEnd(rt, pos, true);
     return Ending::Advance;
 }
 

@@ -24,8 +24,7 @@ namespace zoq {
 namespace {
 
 Ending runExpression(Runtime& rt, BodyRun& run) {
-    std::string expression = ReadArgument(rt, run.Position, ";", false);
-    EvaluateExpression(rt, expression, false);
+    EvaluateArgument(rt, run.Position, ";", false);
     return Ending::Advance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -72,6 +73,31 @@ std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& term
                  [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
     startPos = argument.end;
     return evaluate ? EvaluateText(rt, argument.text) : argument.text;
+}
+
+std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+                             bool equalsCompares) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
+        if (known && known->equalsCompares == equalsCompares) {
+            startPos = known->end;
+            return EvaluateCompiled(rt, *known->compiled, known->text, equalsCompares);
+        }
+    }
+    const int32_t start = startPos;
+    const uint64_t before = rt.caches.reports;
+    std::string text = ReadArgument(rt, startPos, terminator, false);
+    const bool readCleanly = rt.caches.reports == before;
+    const std::string written = text;
+    std::string value = EvaluateExpression(rt, text, equalsCompares);
+    if (body && readCleanly) {
+        if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
+            body->expressions.put(start, terminator,
+                                  {startPos, equalsCompares, written, std::move(compiled)});
+        }
+    }
+    return value;
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

@@ -125,7 +125,8 @@ void VariableIndex::markUsed(int16_t slot) {
 }
 
 void VariableIndex::truncate(int16_t count) {
-    for (size_t slot = slots_.size(); slot-- > static_cast<size_t>(std::max<int16_t>(count, 0)) + 1;) {
+    for (size_t slot = slots_.size();
+         slot-- > static_cast<size_t>(std::max<int16_t>(count, 0)) + 1;) {
         SlotUse& use = slots_[slot];
         if (!use.used) continue;
         const std::string key = use.key;

@@ -53,7 +53,7 @@ class VariableIndex {
         int16_t pid = 0;
         std::string key;
     };
-    std::unordered_map<std::string, Holders> names_;  // keys in lower case
+    std::unordered_map<std::string, Holders> names_;          // keys in lower case
     std::unordered_map<int16_t, std::vector<int16_t>> pids_;  // sorted slots per call id
     std::vector<int16_t> free_;                               // sorted
     std::vector<SlotUse> slots_;                              // by slot

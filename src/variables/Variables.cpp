@@ -192,7 +192,14 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
     return VariableRecord();
 }
 
-std::string GetVariableValue(Runtime& rt, const std::string& name) {
+// GetVariable's value, read in place when the name is a variable.
+std::string GetVariableValue(Runtime& rt, const std::string& nameIn) {
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
+    if (!name.empty() && !IsNumericText(name)) {
+        const int16_t slot = FindVariable(rt, name, false);
+        if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)].Value;
+    }
     return GetVariable(rt, name).Value;
 }
 
