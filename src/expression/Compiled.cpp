@@ -52,6 +52,51 @@ void operandKind(Step& step, const std::string& token) {
     }
 }
 
+// How many entries the step leaves on the stack, counting from depth; -1 when that cannot be told
+// from the steps alone. markers holds the depth below each pending marker.
+int depthAfter(const Step& step, int depth, std::vector<std::pair<int, char>>& markers) {
+    switch (step.kind) {
+        case StepKind::Value:
+            return depth >= 2 ? depth - 1 : -1;
+        case StepKind::Not:
+        case StepKind::Negate:
+        case StepKind::Increment:
+        case StepKind::Decrement:
+            return depth >= 1 ? depth : -1;
+        case StepKind::Marker:
+            markers.emplace_back(depth, step.text[0]);
+            return depth + 1;
+        case StepKind::Call:
+        case StepKind::Element: {
+            const char expected = step.kind == StepKind::Call ? ')' : ']';
+            if (markers.empty() || markers.back().second != expected) return -1;
+            const int below = markers.back().first;
+            markers.pop_back();
+            return below + 1;
+        }
+        case StepKind::Assign:
+            return -1;
+        default:
+            return depth + 1;
+    }
+}
+
+// "name = ..." whose first step is the name and whose last is the "=": the name's entry stays at
+// the bottom of the stack until the "=" takes it as its target.
+void markAssignTarget(std::vector<Step>& steps) {
+    if (steps.size() < 3 || steps.front().kind != StepKind::Name ||
+        steps.back().kind != StepKind::Assign) {
+        return;
+    }
+    std::vector<std::pair<int, char>> markers;
+    int depth = 1;
+    for (size_t i = 1; i + 1 < steps.size(); ++i) {
+        depth = depthAfter(steps[i], depth, markers);
+        if (depth < 2) return;  // unknown, or the entry below the name was reached
+    }
+    if (depth == 2 && markers.empty()) steps.front().assignTarget = true;
+}
+
 }  // namespace
 
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {
@@ -65,6 +110,7 @@ std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompar
         step.plainName = step.kind == StepKind::Name && !token.empty() &&
                          trimBlanks(token) == token && !IsNumericText(token);
     }
+    markAssignTarget(steps);
     return steps;
 }
 

@@ -33,6 +33,8 @@ struct Step {
     bool needsTwoOperands = false;  // one-character operators (but "!") check for two operands
     std::string text;        // the entry; for Text and Number the value, for Element the name alone
     bool plainName = false;  // a Name without blanks that is no number: a variable may hold it
+    // The target of the expression's final "=": only where its value lives is used, not the value.
+    bool assignTarget = false;
     // The slot a plain name found, valid while the variable index keeps its generation and the
     // same call runs.
     mutable struct {

@@ -107,13 +107,16 @@ void Evaluation::name(const Step& s) {
     }
     if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
     rt_.MissReason.clear();
-    operands_.pushRecord(rt_.VariableTable[static_cast<size_t>(slot)]);
+    const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];
+    if (!s.assignTarget) return operands_.pushRecord(variable);
+    operands_.pushTarget(variable);
 }
 
-// The right operand is on top.
+// The right operand is on top. The left one is the evaluation's own copy: a join appends to it.
 void Evaluation::applyValueOperator(ValueOperator op) {
     const std::string b = operands_.popValue();
-    const std::string a = operands_.popValue();
+    std::string a = operands_.popValue();
+    if (op == ValueOperator::Join) return operands_.pushValue(std::move(a.append(b)));
     operands_.pushValue(ApplyValueOperator(op, a, b));
 }
 
@@ -124,7 +127,7 @@ void Evaluation::assign() {
     VariableRecord source = operands_.popRecord();
     VariableRecord target = operands_.popRecord();
     if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
-    AssignRecord(rt_, target, source);
+    AssignRecord(rt_, target, std::move(source));
     operands_.pushValue(std::string());
 }
 

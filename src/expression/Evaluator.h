@@ -21,7 +21,8 @@ std::string EvaluateText(Runtime& rt, const std::string& text);
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares);
 int CompareValues(const std::string& a, const std::string& op, const std::string& b);
-void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& source);
+// The source's value is moved into the target's home.
+void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source);
 VariableRecord MakeValueRecord(const std::string& value, std::string& name);
 
 }  // namespace zoq

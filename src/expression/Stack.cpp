@@ -29,6 +29,19 @@ void EvaluationStack::pushRecord(const VariableRecord& record) {
     entries_.emplace().record = record;
 }
 
+void EvaluationStack::pushTarget(const VariableRecord& record) {
+    VariableRecord& target = entries_.emplace().record;
+    target.Name = record.Name;
+    target.Owner = record.Owner;
+    target.Pid = record.Pid;
+    target.IsArray = record.IsArray;
+    target.Elements = record.Elements;
+    target.ElementIndex = record.ElementIndex;
+    target.UpperBound = record.UpperBound;
+    target.Slot = record.Slot;
+    target.IsReturnSlot = record.IsReturnSlot;
+}
+
 std::string EvaluationStack::popValue() {
     std::string value = std::move(entries_.topToTake().record.Value);
     entries_.drop();

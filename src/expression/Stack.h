@@ -84,6 +84,8 @@ class EvaluationStack {
     void pushMarker(std::string marker);
     void pushRecord(VariableRecord&& record);
     void pushRecord(const VariableRecord& record);
+    // A record without its value: an assignment's target is written where it lives.
+    void pushTarget(const VariableRecord& record);
     std::string popValue();
     VariableRecord popRecord();
     const VariableRecord& top() const { return entries_.top().record; }
