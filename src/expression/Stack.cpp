@@ -5,10 +5,21 @@ namespace zoq {
 EvaluationStack::EvaluationStack(Runtime& rt) : rt_(rt) {
     if (rt_.StackPoolSize >= kStackPoolLimit) raiseOverflow();
     ++rt_.StackPoolSize;
+    auto& spare = rt_.caches.stacks().spare;
+    if (!spare.empty()) {
+        entries_.adopt(std::move(spare.back()));
+        spare.pop_back();
+    }
 }
 
+// Storage of a few entries goes back for the next stack; a big one is let go.
 EvaluationStack::~EvaluationStack() {
     --rt_.StackPoolSize;
+    std::vector<StackEntry> storage = entries_.release();
+    auto& spare = rt_.caches.stacks().spare;
+    if (storage.capacity() > 0 && storage.capacity() <= 64 && spare.size() < 64) {
+        spare.push_back(std::move(storage));
+    }
 }
 
 void EvaluationStack::pushValue(std::string value) {

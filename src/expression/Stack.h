@@ -55,6 +55,12 @@ class BoundedStack {
     bool empty() const { return entries_.empty(); }
     int16_t count() const { return static_cast<int16_t>(entries_.size()); }
     void clear() { entries_.clear(); }
+    // Storage handed in and taken back, so that it can serve the next stack.
+    void adopt(std::vector<Entry>&& storage) { entries_ = std::move(storage); }
+    std::vector<Entry> release() {
+        entries_.clear();
+        return std::move(entries_);
+    }
 
   private:
     std::vector<Entry> entries_;
@@ -67,6 +73,11 @@ class BoundedStack {
 struct StackEntry {
     VariableRecord record;
     bool marker = false;
+};
+
+// The storage of evaluation stacks that have gone, kept for the next ones.
+struct StackStore {
+    std::vector<std::vector<StackEntry>> spare;
 };
 
 // An evaluation stack, counted in Runtime::StackPoolSize while it lives.

@@ -4,16 +4,19 @@
 #include <cstring>
 
 #include "expression/Compiled.h"
+#include "expression/Stack.h"
 
 namespace zoq {
 
 BodyCache::BodyCache(const std::string& body)
     : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0), caseMarks(body.size() + 2, 0) {}
 
-Caches::Caches() {
+Caches::Caches() : stacks_(std::make_unique<StackStore>()) {
     const char* off = std::getenv("ZOQ_NO_CACHE");
     enabled = !(off && std::strcmp(off, "1") == 0);
 }
+
+Caches::~Caches() = default;
 
 void Caches::bind(const std::string& text) {
     if (!enabled) return;

@@ -16,6 +16,7 @@
 namespace zoq {
 
 struct CompiledExpression;
+struct StackStore;
 
 // Values found from a position of a body, told apart by a short key (a terminator, a target).
 template <typename Value>
@@ -65,6 +66,9 @@ struct BodyCache {
 class Caches {
   public:
     Caches();
+    ~Caches();
+    Caches(const Caches&) = delete;
+    Caches& operator=(const Caches&) = delete;
 
     bool enabled = true;
     // Errors reported so far; what was computed while this moved is not kept.
@@ -83,7 +87,11 @@ class Caches {
     // Binds again after a call restored the caller's text (null: nothing bound).
     void rebind(BodyCache* body, const std::string& text);
 
+    // Storage of evaluation stacks that have gone (not a cache of results: always kept).
+    StackStore& stacks() { return *stacks_; }
+
   private:
+    std::unique_ptr<StackStore> stacks_;
     std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
     BodyCache* body_ = nullptr;
     const char* data_ = nullptr;
