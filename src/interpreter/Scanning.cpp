@@ -67,6 +67,7 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text) {
+    if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
     const BodyCache::Argument argument =
         cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
