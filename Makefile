@@ -1,21 +1,57 @@
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 SCRIPT ?= examples/hello.zoq
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test clean
+# Every sanitizer report of the sanitizer run lands in one folder (child processes included), so
+# that a report from a program whose stderr no test reads still fails the run.
+SANITIZER_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
+SANITIZER_ENV = \
+	ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:exitcode=86:detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+
+.PHONY: setup configure build run test package sanitize clean
 
 setup:
 	@bash scripts/setup
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the two programs a run needs, not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zoq zoqhost
 	@$(BUILD)/zoq run $(SCRIPT)
+
+# A Debian package of the install rules, in $(BUILD)/packages.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# ASan notes once per process that it switches stacks (the switches to the script's stack are
+# annotated) and that it leaves a deep throw's stack to the program (src/startup/SanitizerUnwind.cpp
+# cleans it): these two notes are no report.
+SANITIZER_NOTES = -e "doesn't fully support makecontext/swapcontext" \
+	-e "ignoring requested __asan_handle_no_return" -e "^False positive error reports may follow" \
+	-e "^For details see https://github.com/google/sanitizers/issues/189"
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer: zero reports.
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOQ_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS); status=$$?; \
+		reports=$$(cat $(SANITIZER_REPORTS)/* 2>/dev/null | grep -v $(SANITIZER_NOTES)); \
+		if [ -n "$$reports" ]; then printf '%s\n' "$$reports"; \
+			echo "sanitizer reports in $(SANITIZER_REPORTS)"; exit 1; fi; \
+		exit $$status
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

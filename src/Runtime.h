@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interpreter/Caches.h"
+#include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
 
@@ -98,8 +99,8 @@ struct Runtime {
     // Diagnostics.
     std::string DeveloperLog;
 
-    // Sockets: whether any socket instance is not closed (empty while none exist).
-    std::function<bool()> anySocketOpen;
+    // Socket instances and their events.
+    SocketTable sockets{*this};
     bool mainEnded = false;  // the end-of-main steps have run
 
     // Seams to the platform; set by start-up (or by a test) before anything runs.

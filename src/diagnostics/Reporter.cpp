@@ -28,7 +28,10 @@ std::string functionLabel(const Runtime& rt) {
     return label + " (PID: " + IntText(rt.CurrentPid) + ")";
 }
 
+// The dialog is modal and runs its own event loop: the sockets stop first, so that no socket
+// event runs script code behind it.
 [[noreturn]] void showDialog(Runtime& rt, const ErrorDialogContent& content) {
+    rt.sockets.shutDown();
     if (rt.frontend) rt.frontend->closeWindow();
     if (rt.errorDialog) rt.errorDialog->show(content);
     HeadlessErrorDialog fallback(rt);

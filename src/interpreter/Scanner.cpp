@@ -12,6 +12,7 @@
 #include "interpreter/ControlFlow.h"
 #include "interpreter/OutputStatements.h"
 #include "interpreter/Scanning.h"
+#include "interpreter/SocketStatements.h"
 #include "interpreter/VariableStatements.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
@@ -77,6 +78,8 @@ const std::vector<Entry>& statementTable() {
         {"resize ", ResizeStatement},
         {"pause ", PauseStatement},
         {"newvar ", NewvarStatement},
+        {"winsock ", WinsockStatement},
+        {"sock[", SockStatement},
         {"do until ", DoUntilStatement},
         {"do while ", DoWhileStatement},
         {"loop", LoopStatement, Match::Alone},
@@ -239,7 +242,7 @@ void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
 void EndOfMain(Runtime& rt) {
     rt.mainEnded = true;
     deMain(rt);
-    if (rt.anySocketOpen && rt.anySocketOpen()) return;
+    if (rt.sockets.anyOpen()) return;
     if (rt.ConsoleMode && rt.console) {
         rt.console->WriteToCon("\r\n\r\n**** Press Enter to Continue ****  ");
         rt.console->ReadFromCon();

@@ -8,6 +8,7 @@
 
 #include "Fault.h"
 #include "host/Settings.h"
+#include "startup/ExecutableEnd.h"
 #include "terminal/Frontend.h"
 #include "variables/Value.h"
 
@@ -107,8 +108,10 @@ std::string Scramble(const std::string& text) {
 
 std::string LoadProgramImage(Runtime& rt, const std::string& path) {
     const std::string image = readWholeImage(path);
-    const size_t scriptTag = image.find(ScriptTag());
-    const size_t headerTag = image.find(HeaderTag());
+    // The tags are looked for only in what follows the host's own executable image.
+    const size_t start = ExecutableImageEnd(image);
+    const size_t scriptTag = image.find(ScriptTag(), start);
+    const size_t headerTag = image.find(HeaderTag(), start);
     if (scriptTag == std::string::npos || headerTag == std::string::npos) {
         return "screenput \"Note: No source code found.\";";
     }

@@ -7,8 +7,8 @@
 
 namespace zoq {
 
-// The two tags, built at run time: the host's own bytes must never contain them, or the loader
-// would find them before the appended script.
+// The two tags, built at run time. The loader looks for them only after the host's own
+// executable image, and the host keeps no copy of them either.
 std::string HeaderTag();  // the 7-character header tag
 std::string ScriptTag();  // the 4-character script tag
 inline constexpr const char* kBeginMarker = "beginzoq>";

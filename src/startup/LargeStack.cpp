@@ -4,6 +4,13 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "startup/SanitizerBuild.h"
+
+#ifdef ZOQ_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace zoq {
 
 namespace {
@@ -11,12 +18,50 @@ namespace {
 struct Trip {
     const std::function<int()>* body = nullptr;
     int result = 0;
+    void* stack = nullptr;
+    size_t bytes = 0;
+    // AddressSanitizer must be told of every switch between the caller's stack and this one, or
+    // it takes the script's frames for overflows of the thread's stack.
+    void* callerFakeStack = nullptr;
+    const void* callerBottom = nullptr;
+    size_t callerSize = 0;
 };
 
 Trip* currentTrip = nullptr;
 
+#ifdef ZOQ_ASAN
+void leavingCaller(Trip& trip) {
+    __sanitizer_start_switch_fiber(&trip.callerFakeStack, trip.stack, trip.bytes);
+}
+void enteredStack(Trip& trip) {
+    __sanitizer_finish_switch_fiber(nullptr, &trip.callerBottom, &trip.callerSize);
+}
+void leavingStack(Trip& trip) {
+    // No fake stack to keep: this stack is never entered again.
+    __sanitizer_start_switch_fiber(nullptr, trip.callerBottom, trip.callerSize);
+}
+void backInCaller(Trip& trip) {
+    __sanitizer_finish_switch_fiber(trip.callerFakeStack, nullptr, nullptr);
+}
+// A mapping at these addresses later must not inherit the shadow of this one (the shadow of the
+// frames a throw unwound is cleaned by src/startup/SanitizerUnwind.cpp, but nothing must rely
+// on that).
+void forgetStack(Trip& trip) {
+    ASAN_UNPOISON_MEMORY_REGION(trip.stack, trip.bytes);
+}
+#else
+void leavingCaller(Trip&) {}
+void enteredStack(Trip&) {}
+void leavingStack(Trip&) {}
+void backInCaller(Trip&) {}
+void forgetStack(Trip&) {}
+#endif
+
 void trampoline() {
-    currentTrip->result = (*currentTrip->body)();
+    Trip& trip = *currentTrip;
+    enteredStack(trip);
+    trip.result = (*trip.body)();
+    leavingStack(trip);
 }
 
 }  // namespace
@@ -27,7 +72,11 @@ int runOnLargeStack(const std::function<int()>& body, size_t bytes) {
     if (stack == MAP_FAILED) return body();
     // A guard page below the stack turns an overflow into a clean fault, not corruption.
     mprotect(stack, static_cast<size_t>(sysconf(_SC_PAGESIZE)), PROT_NONE);
-    Trip trip{&body, 0};
+    Trip trip;
+    trip.body = &body;
+    trip.stack = stack;
+    trip.bytes = bytes;
+    Trip* const outer = currentTrip;
     currentTrip = &trip;
     ucontext_t caller;
     ucontext_t callee;
@@ -36,7 +85,11 @@ int runOnLargeStack(const std::function<int()>& body, size_t bytes) {
     callee.uc_stack.ss_size = bytes;
     callee.uc_link = &caller;
     makecontext(&callee, trampoline, 0);
+    leavingCaller(trip);
     swapcontext(&caller, &callee);
+    backInCaller(trip);
+    currentTrip = outer;
+    forgetStack(trip);
     munmap(stack, bytes);
     return trip.result;
 }

@@ -138,7 +138,7 @@ void LinkOnly(Runtime& rt) {
 
 void FinishRun(Runtime& rt) {
     const bool window = rt.frontend && rt.frontend->staysOpenAfterMain();
-    while (window || (rt.anySocketOpen && rt.anySocketOpen()))
+    while (window || rt.sockets.anyOpen())
         rt.frontend->waitForEvents(60000);
     if (!rt.mainEnded) CloseProgram(rt);
     endProgram(rt, 0);

@@ -5,6 +5,7 @@
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
+#include "net/HostLookup.h"
 #include "terminal/Frontend.h"
 #include "variables/Arrays.h"
 #include "variables/Text.h"
@@ -78,9 +79,13 @@ int32_t tickCount() {
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
-// The computed system variables; false when the name is none of them.
+// The computed system variables; false when the name is none of them. The host's name and
+// address are looked up once and kept as globals.
 bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& value) {
-    if (name == "zoq.tick") {
+    if (name == "zoq.ip" || name == "zoq.host") {
+        value = name == "zoq.ip" ? GetIP(rt, std::string()) : GetHostName(rt);
+        CreateVariable(rt, name, value, "zoq.global", -1, false);
+    } else if (name == "zoq.tick") {
         value = IntText(tickCount());
     } else if (name == "zoq.time") {
         value = localTime();

@@ -16,8 +16,6 @@ check() {  # check NAME EXPECTED ACTUAL
     fi
 }
 
-check "host carries no header tag" 0 "$(grep -c -a -F 'zoqapp:' "$host")"
-check "host carries no script tag" 0 "$(grep -c -a -F 'zoq:' "$host")"
 check "bare host runs the fallback" "Note: No source code found." "$("$host" </dev/null)"
 
 printf "' marker-4711\nscreenput \"hi \" & zoq.args & \" \" & zoq.file;\n" > "$work/hello.zoq"
@@ -38,6 +36,16 @@ check "dos application" $'console\r\n\r\n**** Press Enter to Continue ****  ' \
 check "reg application writes the revision" "DLL_Version=" \
     "$(grep -o 'DLL_Version=' "$work/config/Zoq/Zoq.ini")"
 check "reg application prints nothing" "" "$("$work/reg" </dev/null 2>&1)"
+
+# A host whose own executable carries both tags (as a section of its own) is not fooled by them:
+# bare, it runs the fallback; packed, it runs the appended script.
+printf 'zoqapp:v1.00dos|flags=F|end-header|zoq:screenput "inner";' > "$work/tags"
+objcopy --add-section .zoqtags="$work/tags" "$host" "$work/taggedhost"
+check "tagged host carries the tags" 1 "$(grep -c -a -F 'zoqapp:v1.00dos' "$work/taggedhost")"
+check "tagged host runs the fallback" "Note: No source code found." "$("$work/taggedhost" </dev/null)"
+{ cat "$work/taggedhost"; tail -c +$(($(stat -c %s "$host") + 1)) "$work/hello"; } > "$work/taggedapp"
+chmod +x "$work/taggedapp"
+check "tagged host runs its appended script" "hi x taggedapp.EXE" "$("$work/taggedapp" x </dev/null)"
 
 # A type the host does not know: the first message, status 1.
 sed 's/v1.00zoq|flags=F/v1.00DOS|flags=F/' "$work/hello" > "$work/badtype"

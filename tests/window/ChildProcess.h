@@ -19,13 +19,15 @@ struct ChildResult {
     QByteArray dump;  // the terminal text at the end (ZOQ_TEXT_DUMP)
 };
 
-inline ChildResult runScenario(const QString& scenario) {
+// `extra` adds to (or replaces in) the child's environment.
+inline ChildResult runScenario(const QString& scenario, const QProcessEnvironment& extra = {}) {
     QTemporaryDir folder;
     const QString dumpPath = folder.filePath("dump");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kScenarioVariable, scenario);
     environment.insert("ZOQ_TEXT_DUMP", dumpPath);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert(extra);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});

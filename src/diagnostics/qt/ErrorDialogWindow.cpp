@@ -1,10 +1,12 @@
 #include "diagnostics/qt/ErrorDialogWindow.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QStyle>
+#include <algorithm>
 
 #include "terminal/Frontend.h"
+#include "terminal/qt/FontChoice.h"
+#include "terminal/qt/ScreenFit.h"
 #include "terminal/qt/TerminalCodec.h"
 
 namespace zoq {
@@ -24,6 +26,7 @@ ErrorForm::ErrorForm(const ErrorDialogContent& content)
     setWindowTitle(content.devMode ? QStringLiteral("Zoq Error - [DEVMODE]")
                                    : QStringLiteral("Zoq Error"));
     setFixedSize(kWidth, kHeight);
+    keepOnScreen(*this);
     buildMessage(content);
     buildFields(content);
     buildButtons(content.devMode);
@@ -99,12 +102,22 @@ void ErrorForm::buildDebugPane() {
     txtDebug_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtDebug_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDebug_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDebug_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtDebug_->setFont(fixedPitchFont({QStringLiteral("Courier New")}, 9));
     txtDebug_->setGeometry(kWidth + 4, 34, kWideWidth - kWidth - 16, kHeight - 46);
 }
 
+// As wide as the screen leaves room for, up to the full width; never narrower than before.
+int ErrorForm::widenedWidth() const {
+    const QRect available = availableGeometryFor(*this);
+    if (available.isEmpty()) return kWideWidth;
+    const int frame = frameGeometry().width() - width();
+    return std::clamp(available.width() - frame, kWidth, kWideWidth);
+}
+
 void ErrorForm::viewDebug() {
-    setFixedSize(kWideWidth, kHeight);
+    const int wide = widenedWidth();
+    setFixedSize(wide, kHeight);
+    txtDebug_->resize(wide - kWidth - 16, txtDebug_->height());
     cmdDebug_->hide();
     lblDebug_->show();
     txtDebug_->setPlainText(debugText_);

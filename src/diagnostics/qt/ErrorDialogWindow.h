@@ -23,7 +23,9 @@ class ErrorForm : public QDialog {
 
     explicit ErrorForm(const ErrorDialogContent& content);
 
-    // "View Debug": widen, hide the button, show the "Debug:" label and the dump.
+    // "View Debug": widen, hide the button, show the "Debug:" label and the dump. The dialog
+    // stays on its screen: it moves left as it widens, and widens only as far as the screen has
+    // room for, the debug pane narrowing with it.
     void viewDebug();
 
   private:
@@ -31,6 +33,7 @@ class ErrorForm : public QDialog {
     void buildFields(const ErrorDialogContent& content);
     void buildButtons(bool devMode);
     void buildDebugPane();
+    int widenedWidth() const;
     QLabel* label(const char* name, const QString& text, QRect place);
     QLineEdit* field(const char* name, const QString& text, QRect place);
 

@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "diagnostics/qt/QtMessages.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
+#include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
 #include "variables/Value.h"
 
@@ -36,14 +38,18 @@ int run(char* programName, const LaunchRequest& request) {
     // Qt sees only the program's name: the arguments belong to the script.
     static int qtArgc = 1;
     static char* qtArgv[] = {programName, nullptr};
+    captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
     auto application = createApplication(qtArgc, qtArgv, frontend);
+    QtNetwork network;
     Runtime rt;
+    rt.sockets.setNetwork(&network);
     QtSettings settings;
     rt.settings = &settings;
     readEnvironment(rt);
     rt.executablePath =
         request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
+    attachQtMessages(rt);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
     RunStartup(rt, request.options);

@@ -1,8 +1,8 @@
 #include "terminal/qt/TerminalText.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 
+#include "terminal/qt/FontChoice.h"
 #include "terminal/qt/LineEditor.h"
 
 namespace zoq {
@@ -28,12 +28,7 @@ bool movesCaret(int key) {
 }  // namespace
 
 QFont terminalFont() {
-    if (QFontDatabase::families().contains(QStringLiteral("Terminal"))) {
-        return QFont(QStringLiteral("Terminal"), 9);
-    }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(9);
-    return font;
+    return fixedPitchFont({QStringLiteral("Terminal")}, 9);
 }
 
 void paintWhiteOnBlack(QWidget& widget) {

@@ -24,7 +24,7 @@ class TerminalText : public QPlainTextEdit {
     LineEditor* editor_ = nullptr;
 };
 
-// "Terminal" 9 pt where it exists, else the system's fixed-pitch font at 9 pt.
+// "Terminal" 9 pt where it is installed and fixed-pitch, else another fixed-pitch face at 9 pt.
 QFont terminalFont();
 // White text on a black ground, as the terminal and the developer log pane show it.
 void paintWhiteOnBlack(QWidget& widget);

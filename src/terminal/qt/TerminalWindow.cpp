@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "terminal/qt/FontChoice.h"
 #include "terminal/qt/TerminalArtwork.h"
 #include "terminal/qt/TerminalCodec.h"
 
@@ -26,12 +27,7 @@ QFont captionFont() {
 }
 
 QFont debugFont() {
-    const QString classic = QStringLiteral("Courier New");
-    QFont font = QFontDatabase::families().contains(classic)
-                     ? QFont(classic)
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(8.25);
-    return font;
+    return fixedPitchFont({QStringLiteral("Courier New")}, 8.25);
 }
 
 }  // namespace

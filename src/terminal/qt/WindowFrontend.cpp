@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "terminal/qt/EventGuard.h"
+#include "diagnostics/EventGuard.h"
 #include "terminal/qt/Frontends.h"
+#include "terminal/qt/ScreenFit.h"
 #include "terminal/qt/TerminalCodec.h"
 #include "terminal/qt/TerminalWindow.h"
 
@@ -136,6 +137,7 @@ void WindowFrontend::messageBox(const std::string& text, const std::string& titl
     QWidget* parent = window_->isVisible() ? window_.get() : nullptr;
     QMessageBox box(boxIcon(icon), decodeTerminalText(title), decodeTerminalText(text),
                     QMessageBox::Ok, parent);
+    keepOnScreen(box);
     box.exec();
 }
 

@@ -1,6 +1,7 @@
-#include "terminal/qt/EventGuard.h"
+#include "diagnostics/EventGuard.h"
 
-#include <QCoreApplication>
+#include <errno.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -16,8 +17,7 @@ void guardEvent(Runtime& rt, const std::function<void()>& handler) {
     } catch (const Fault& fault) {
         ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition, true, false);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     failure.what());
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.what());
         endProgram(rt, 1);
     }
 }

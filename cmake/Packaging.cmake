@@ -1,0 +1,30 @@
+# Where `cmake --install` puts the programs, the docs, the examples and the editor files, and the
+# Debian package that `make package` builds from the same rules.
+include(GNUInstallDirs)
+
+# zoq finds zoqhost next to itself, so both go to the same folder.
+install(TARGETS zoq zoqhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/examples)
+# Vim reads share/vim/vimfiles on Debian; the TextMate grammar waits for an editor to load it.
+install(FILES editors/vim/syntax/zoq.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
+install(FILES editors/vim/ftdetect/zoq.vim
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+install(DIRECTORY editors/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/editors)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zoq)
+set(CPACK_PACKAGE_VENDOR "Zoq")
+set(CPACK_PACKAGE_CONTACT "Zoq developers <zoq@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Zoq: a small scripting language for desktop programs, its run-time host and tool")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
+# dpkg-shlibdeps (from dpkg-dev) names the Qt libraries the programs link; the window also needs
+# Qt's platform plugins, which the libraries only recommend, and a fixed-pitch font.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+include(CPack)

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix puts the programs, docs, examples and editor files
+# where Linux users look for them, and the installed zoq runs an example and builds an
+# application with the installed zoqhost. The Debian package holds the same files under /usr.
+set -u
+zoq=$1
+build=$(cd "$(dirname "$zoq")" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ZOQ_TYPE_DELAY=0 ZOQ_FRONTEND=headless XDG_CONFIG_HOME="$work/config"
+unset ZOQ_HOST
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install"
+for file in bin/zoq bin/zoqhost share/doc/zoq/README.md share/doc/zoq/language.md \
+            share/doc/zoq/images/window.png share/zoq/examples/hello.zoq \
+            share/zoq/examples/guess.zoq share/vim/vimfiles/syntax/zoq.vim \
+            share/vim/vimfiles/ftdetect/zoq.vim \
+            share/zoq/editors/textmate/syntaxes/zoq.tmLanguage.json; do
+    [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/zoq" ] && [ -x "$prefix/bin/zoqhost" ] || fail "programs not executable"
+
+# The installed programs, from a folder that has nothing of the build, with a PATH of their own.
+cd "$work" || exit 1
+expected=$'Hello! What is your name? Ada\r\nNice to meet you, Ada.\r\nClose the window to end.\r\n'
+printf '%s' "$expected" >"$work/expected"
+printf 'Ada\n' | PATH="$prefix/bin:/usr/bin:/bin" zoq run --headless \
+    "$prefix/share/zoq/examples/hello.zoq" >"$work/out"
+cmp -s "$work/expected" "$work/out" || fail "installed zoq runs hello"
+PATH="$prefix/bin:/usr/bin:/bin" zoq build "$prefix/share/zoq/examples/hello.zoq" -o "$work/hello" \
+    || fail "installed zoq builds hello"
+printf 'Ada\n' | "$work/hello" >"$work/out"
+cmp -s "$work/expected" "$work/out" || fail "application built by the installed zoq"
+
+# The Debian package: its files lie under /usr, the same set as the install.
+if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+    deb=$(ls "$work"/package/*.deb 2>/dev/null | head -1)
+    if [ -z "$deb" ]; then
+        fail "cpack made no .deb"
+    else
+        dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort >"$work/in-deb"
+        (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/in-prefix"
+        diff "$work/in-prefix" "$work/in-deb" >"$work/diff" || fail "package and install differ: $(cat "$work/diff")"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for needed in libqt6widgets6 qt6-qpa-plugins; do
+            grep -q "$needed" <<<"$depends" || fail "package does not depend on $needed: $depends"
+        done
+        dpkg-deb -x "$deb" "$work/root"
+        printf 'Ada\n' | "$work/root/usr/bin/zoq" run --headless \
+            "$work/root/usr/share/zoq/examples/hello.zoq" >"$work/out"
+        cmp -s "$work/expected" "$work/out" || fail "zoq from the package runs hello"
+    fi
+else
+    fail "cpack: $(tail -5 "$work/cpack.log")"
+fi
+
+[ "$failures" -eq 0 ] && echo "install and package checks passed"
+[ "$failures" -eq 0 ]
