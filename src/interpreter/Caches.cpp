@@ -29,16 +29,14 @@ void Caches::bind(const std::string& text) {
 }
 
 void Caches::rebind(BodyCache* body, const std::string& text) {
-    body_ = body;
-    data_ = text.data();
-    size_ = text.size();
+    bound_ = {body, text.data(), text.size()};
 }
 
 // A short text lives inside the string object, so its address says nothing: compare it.
 BodyCache* Caches::current(const std::string& text) const {
-    if (!body_ || text.data() != data_ || text.size() != size_) return nullptr;
-    if (size_ <= 32 && *body_->text != text) return nullptr;
-    return body_;
+    if (!bound_.body || text.data() != bound_.data || text.size() != bound_.size) return nullptr;
+    if (bound_.size <= 32 && *bound_.body->text != text) return nullptr;
+    return bound_.body;
 }
 
 }  // namespace zoq

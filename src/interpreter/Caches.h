@@ -80,8 +80,20 @@ class Caches {
     // Parameter lists of function declarations, split at their commas, by text.
     std::unordered_map<std::string, std::vector<std::string>> parameterLists;
 
-    // Makes the caches of this text the current ones (text is the running text).
+    // Which body's caches are current, and for which string.
+    struct Binding {
+        BodyCache* body = nullptr;
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+
+    // Makes the caches of this text the current ones (text is the running text). Only the start
+    // of a body and the return from a call set the running text, and both bind; a body's run
+    // gives back the binding it found when it ends, so that outside a run nothing is bound.
+    // current() also checks that the running text is still the string that was bound.
     void bind(const std::string& text);
+    Binding binding() const { return bound_; }
+    void restore(const Binding& binding) { bound_ = binding; }
     // The caches of the running text; null when off or when the text is not the bound one.
     BodyCache* current(const std::string& text) const;
     // Binds again after a call restored the caller's text (null: nothing bound).
@@ -93,9 +105,7 @@ class Caches {
   private:
     std::unique_ptr<StackStore> stacks_;
     std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
-    BodyCache* body_ = nullptr;
-    const char* data_ = nullptr;
-    size_t size_ = 0;
+    Binding bound_;
 };
 
 // What compute gives from a position of the body; kept in store (when there is one) unless an

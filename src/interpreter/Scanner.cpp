@@ -221,9 +221,23 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
     }
 }
 
+// Gives back the caches' binding of the run that started this one, however this one ends.
+class BindingGuard {
+  public:
+    explicit BindingGuard(Runtime& rt) : rt_(rt), outer_(rt.caches.binding()) {}
+    ~BindingGuard() { rt_.caches.restore(outer_); }
+    BindingGuard(const BindingGuard&) = delete;
+    BindingGuard& operator=(const BindingGuard&) = delete;
+
+  private:
+    Runtime& rt_;
+    Caches::Binding outer_;
+};
+
 }  // namespace
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+    BindingGuard guard(rt);
     rt.CurrentText = script;
     rt.caches.bind(rt.CurrentText);
     BodyRun run;
