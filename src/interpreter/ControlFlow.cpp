@@ -121,8 +121,7 @@ Ending EndswitchStatement(Runtime& /*rt*/, BodyRun& run) {
 // The value goes to the running call's return slot through an assignment to the function's name.
 Ending ReturnStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 7;
-    std::string assignment = rt.CurrentFunction + " = " + ReadArgument(rt, pos, ";", false);
-    EvaluateExpression(rt, assignment, false);
+    EvaluateArgument(rt, pos, ";", false, rt.CurrentFunction + " = ");
     return leaveBody(rt, run);
 }
 

@@ -77,10 +77,11 @@ std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& term
 }
 
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
-                             bool equalsCompares) {
+                             bool equalsCompares, const std::string& prefix) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    const std::string key = prefix.empty() ? terminator : terminator + '\0' + prefix;
     if (body) {
-        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
+        const BodyCache::Expression* known = body->expressions.find(startPos, key);
         if (known && known->equalsCompares == equalsCompares) {
             startPos = known->end;
             return EvaluateCompiled(rt, *known->compiled, known->text, equalsCompares);
@@ -88,13 +89,13 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& 
     }
     const int32_t start = startPos;
     const uint64_t before = rt.caches.reports;
-    std::string text = ReadArgument(rt, startPos, terminator, false);
+    std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
     const bool readCleanly = rt.caches.reports == before;
     const std::string written = text;
     std::string value = EvaluateExpression(rt, text, equalsCompares);
     if (body && readCleanly) {
         if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
-            body->expressions.put(start, terminator,
+            body->expressions.put(start, key,
                                   {startPos, equalsCompares, written, std::move(compiled)});
         }
     }

@@ -18,10 +18,10 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 // startPos moves just past the terminator. An empty text means CurrentText.
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text = std::string());
-// ReadArgument, then EvaluateExpression of the argument; outside developer mode a body
-// remembers the argument and its conversion, so that the next run only evaluates it.
+// ReadArgument, then EvaluateExpression of prefix and the argument; outside developer mode a
+// body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
-                             bool equalsCompares);
+                             bool equalsCompares, const std::string& prefix = std::string());
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());
