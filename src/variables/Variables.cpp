@@ -102,7 +102,8 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 }  // namespace
 
 bool IsValidVariableName(const std::string& name) {
-    const std::string t = trimBlanks(name);
+    std::string storage;
+    const std::string& t = trimmed(name, storage);
     if (t.empty() || IsNumericText(t)) return false;
     if (t[0] >= '0' && t[0] <= '9') return false;
     if (t.size() > 128) return false;
@@ -146,7 +147,7 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         v.IsArray = -1;
         if (bound >= 0) v.Elements.assign(int64_t{bound} + 1, value);
     } else {
-        v.Value = value;
+        v.Value = std::move(value);
     }
     if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
     return slot;
