@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FileTable.h"
 #include "interpreter/Caches.h"
 #include "net/SocketTable.h"
 #include "variables/Record.h"
@@ -19,6 +20,7 @@ class Frontend;
 class Console;
 class ErrorDialog;
 class SettingsStore;
+class HostServices;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -96,6 +98,9 @@ struct Runtime {
     std::string applicationTitle = "Zoq Application";  // title of message boxes without one
     double typeDelay = 0.01;                           // pause after each typed character
 
+    // Numbered files: bound by f_open, flushed and closed by f_close or the end of the program.
+    FileTable files;
+
     // Diagnostics.
     std::string DeveloperLog;
 
@@ -108,6 +113,7 @@ struct Runtime {
     Console* console = nullptr;
     ErrorDialog* errorDialog = nullptr;
     SettingsStore* settings = nullptr;
+    HostServices* hostServices = nullptr;  // CD tray, Ctrl-Alt-Del, sounds, opening documents
 
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;
@@ -115,8 +121,8 @@ struct Runtime {
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
 
-// Ends the program from whatever frame: runs the end actions, writes the text dump, flushes
-// stdout and stderr and leaves the process with the status.
+// Ends the program from whatever frame: flushes and closes every open file, runs the end actions,
+// writes the text dump, flushes stdout and stderr and leaves the process with the status.
 [[noreturn]] void endProgram(Runtime& runtime, int status);
 
 }  // namespace zoq

@@ -3,9 +3,11 @@
 # arguments of BASE.args; compares stdout with BASE.out, and stderr with BASE.err when it exists.
 # BASE.status holds the expected exit status (0 when absent); BASE.opts holds extra options of
 # `zoq run` (such as --debug or --console). The scripts' own folder reads as @DIR@ in outputs.
+# @TMP@ in BASE.args is a fresh empty folder, removed afterwards, and reads as @TMP@ in outputs.
 # When BASE.text exists, the terminal text left at the end (ZOQ_TEXT_DUMP) is compared with it.
-# The script then runs a second time with every cache of the interpreter off (ZOQ_NO_CACHE=1):
-# stdout, stderr, the exit status and the terminal text must be the same, byte for byte.
+# The script then runs a second time with every cache of the interpreter off (ZOQ_NO_CACHE=1),
+# in a fresh @TMP@ folder: stdout, stderr, the exit status and the terminal text must be the
+# same, byte for byte.
 set -u
 zoq=$1
 base=$2
@@ -21,20 +23,25 @@ dump=$(mktemp)
 plain_out=$(mktemp)
 plain_err=$(mktemp)
 plain_dump=$(mktemp)
-trap 'rm -f "$out" "$err" "$dump" "$plain_out" "$plain_err" "$plain_dump"' EXIT
+tmp=""
+trap 'rm -f "$out" "$err" "$dump" "$plain_out" "$plain_err" "$plain_dump"; [ -z "$tmp" ] || rm -rf "$tmp"' EXIT
 cd "$(dirname "$base")"
 dir=$(pwd -P)
-# run OUT ERR DUMP [VAR=VALUE...]: one run; the scripts' folder differs between checkouts, so
-# outputs name it @DIR@.
+# run OUT ERR DUMP [VAR=VALUE...]: one run in a fresh @TMP@ folder. The scripts' folder differs
+# between checkouts and the temporary folder between runs: outputs name them @DIR@ and @TMP@.
 run() {
     local run_out=$1 run_err=$2 run_dump=$3
     shift 3
+    tmp=$(mktemp -d)
+    local run_args=("${args[@]//@TMP@/$tmp}")
     local dump_env=()
     [ -f "$base.text" ] && dump_env=(ZOQ_TEXT_DUMP="$run_dump")
     env "${dump_env[@]}" "$@" ZOQ_TYPE_DELAY=0 timeout 30 "$zoq" run --headless --raw "${opts[@]}" \
-        "$base.zoq" "${args[@]}" <"$input" >"$run_out" 2>"$run_err"
+        "$base.zoq" "${run_args[@]}" <"$input" >"$run_out" 2>"$run_err"
     local run_status=$?
-    sed -i "s|$dir/|@DIR@/|g" "$run_out" "$run_err"
+    sed -i "s|$dir/|@DIR@/|g; s|$tmp|@TMP@|g" "$run_out" "$run_err"
+    rm -rf "$tmp"
+    tmp=""
     return $run_status
 }
 run "$out" "$err" "$dump"

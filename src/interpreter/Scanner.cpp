@@ -8,8 +8,10 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
 #include "functions/Calls.h"
+#include "host/EndRequest.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
+#include "interpreter/HostStatements.h"
 #include "interpreter/OutputStatements.h"
 #include "interpreter/Scanning.h"
 #include "interpreter/SocketStatements.h"
@@ -72,11 +74,15 @@ const std::vector<Entry>& statementTable() {
         {"getch ", GetchStatement},
         {"screenpass ", ScreenpassStatement},
         {"title ", TitleStatement},
+        {"delete ", DeleteStatement},
         {"'", QuoteComment, Match::Exact},
         {"//", SlashComment, Match::Exact},
         {"box ", BoxStatement},
         {"resize ", ResizeStatement},
         {"pause ", PauseStatement},
+        {"web ", WebStatement},
+        {"open ", OpenStatement},
+        {"wav ", WavStatement},
         {"newvar ", NewvarStatement},
         {"winsock ", WinsockStatement},
         {"sock[", SockStatement},
@@ -103,6 +109,10 @@ const std::vector<Entry>& statementTable() {
         {"hide;", HideStatement},
         {"show;", ShowStatement},
         {"cancel_input;", CancelInputStatement},
+        {"open_cd;", OpenCdStatement},
+        {"close_cd;", CloseCdStatement},
+        {"disable_cad;", DisableCadStatement},
+        {"enable_cad;", EnableCadStatement},
         {"show_controls;", ShowControlsStatement},
         {"hide_controls;", HideControlsStatement},
         {"doevents;", DoeventsStatement},
@@ -202,6 +212,7 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
                                                            : nextCode(rt, run.Position, run.Length);
             continue;
         }
+        EndIfRequested(rt);
         rt.ScanPosition = run.Position;
         switch (dispatch(rt, run)) {
             case Ending::Advance:

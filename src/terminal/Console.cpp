@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zoq {
 
 void StdioConsole::WriteToCon(const std::string& whatToWrite) {
     std::fwrite(whatToWrite.data(), 1, whatToWrite.size(), stdout);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && errno == EPIPE && outputClosed_) outputClosed_();
 }
 
 std::string StdioConsole::ReadFromCon() {

@@ -31,9 +31,14 @@ class StdioConsole : public Console {
     // Called when a read finds the input ended again right after a read that found it ended:
     // nobody can type any more, and a script reading in a loop would spin on empty lines.
     void setEndOfInputHandler(std::function<void()> handler) { endOfInput_ = std::move(handler); }
+    // Called when a write finds that nobody reads the output any more (the pipe's reader left).
+    void setOutputClosedHandler(std::function<void()> handler) {
+        outputClosed_ = std::move(handler);
+    }
 
   private:
     std::function<void()> endOfInput_;
+    std::function<void()> outputClosed_;
     int emptyEnds_ = 0;  // reads in a row that met the end of input with nothing read
 };
 

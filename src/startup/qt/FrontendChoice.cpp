@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "diagnostics/qt/ErrorDialogWindow.h"
+#include "host/qt/QtHostServices.h"
 #include "startup/qt/DisplayProbe.h"
+#include "startup/qt/EndSignals.h"
 #include "terminal/qt/Frontends.h"
 #include "terminal/qt/TerminalConsole.h"
 
@@ -24,6 +26,7 @@ std::unique_ptr<Console> makeConsole(Runtime& rt, bool window) {
     if (window && lacksTerminal() && relaunchInTerminalEmulator()) endProgram(rt, 0);
     auto console = std::make_unique<StdioConsole>();
     console->setEndOfInputHandler([&rt] { endProgram(rt, 0); });
+    console->setOutputClosedHandler([&rt] { endProgram(rt, kOutputClosedStatus); });
     return console;
 }
 
@@ -59,13 +62,16 @@ Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) 
     made.frontend = window ? makeWindowFrontend(rt) : makeHeadlessFrontend(rt);
     if (window) {
         made.errorDialog = std::make_unique<ErrorDialogWindow>(rt);
+        made.hostServices = std::make_unique<QtHostServices>();
     } else {
         made.errorDialog = std::make_unique<HeadlessErrorDialog>(rt);
+        made.hostServices = std::make_unique<HeadlessHostServices>();
     }
     if (consoleMode) made.console = makeConsole(rt, window);
     rt.frontend = made.frontend.get();
     rt.errorDialog = made.errorDialog.get();
     rt.console = made.console.get();
+    rt.hostServices = made.hostServices.get();
     return made;
 }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime.h"
 #include "diagnostics/ErrorDialog.h"
+#include "host/HostServices.h"
 #include "terminal/Console.h"
 #include "terminal/Frontend.h"
 
@@ -24,9 +25,11 @@ struct Frontends {
     std::unique_ptr<Frontend> frontend;
     std::unique_ptr<ErrorDialog> errorDialog;
     std::unique_ptr<Console> console;  // set in console mode only
+    std::unique_ptr<HostServices> hostServices;
 };
 
-// The front end, error dialog and (console mode) console for the run; points rt at them.
+// The front end, error dialog, host services and (console mode) console for the run; points rt
+// at them.
 Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode);
 
 }  // namespace zoq

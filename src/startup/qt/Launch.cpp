@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <climits>
 #include <cstdlib>
 
@@ -10,6 +12,7 @@
 #include "interpreter/OutputStatements.h"
 #include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
+#include "startup/qt/EndSignals.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -24,6 +27,14 @@ void readEnvironment(Runtime& rt) {
 std::string absolutePath(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// While the program waits, what its files hold in their buffers reaches the disk every second,
+// so that other programs reading them see what the script wrote.
+void flushFilesWhileWaiting(Runtime& rt) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [&rt] { rt.files.flushAll(); });
+    timer->start(1000);
 }
 
 // Builds the front ends and hooks the window's close path to the program's end.
@@ -43,6 +54,8 @@ int run(char* programName, const LaunchRequest& request) {
     QtNetwork network;
     Runtime rt;
     rt.sockets.setNetwork(&network);
+    installEndSignals(rt);
+    flushFilesWhileWaiting(rt);
     QtSettings settings;
     rt.settings = &settings;
     readEnvironment(rt);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "startup/qt/EndSignals.h"
 #include "terminal/qt/Frontends.h"
 
 namespace zoq {
@@ -18,9 +19,9 @@ namespace {
 constexpr int kStdin = 0;
 constexpr char kBackspace = 8;
 
-void writeBytes(std::FILE* stream, const std::string& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
+bool writeBytes(std::FILE* stream, const std::string& bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fflush(stream) == 0 && written;
 }
 
 }  // namespace
@@ -40,8 +41,11 @@ HeadlessFrontend::HeadlessFrontend(Runtime& rt) : rt_(rt) {
                      [this] { onReadable(); });
 }
 
+// When the reader of stdout has gone, nobody will read any more of the text: the program ends
+// through its end path, every open file flushed and closed.
 void HeadlessFrontend::textChanged(const std::string* appended) {
-    if (appended && !silent_) writeBytes(stdout, *appended);
+    if (!appended || silent_) return;
+    if (!writeBytes(stdout, *appended) && errno == EPIPE) endProgram(rt_, kOutputClosedStatus);
 }
 
 void HeadlessFrontend::messageBox(const std::string& text, const std::string& title,
