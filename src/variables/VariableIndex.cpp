@@ -82,18 +82,26 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
     if (static_cast<size_t>(slot) < slots_.size()) slots_[static_cast<size_t>(slot)].used = false;
 }
 
-int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
-    if (!remembering_ || name.empty()) return lookupVisible(name, pid);
-    const size_t hash = (name.size() * 31 + static_cast<unsigned char>(name.back())) % 16;
-    Remembered& seen = remembered_[hash];
-    if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
-    seen = {generation_, pid, lookupVisible(name, pid), name};
-    return seen.slot;
+size_t VariableIndex::rememberedAt(const std::string& name) const {
+    return (name.size() * 31 + static_cast<unsigned char>(name.back())) % 16;
 }
 
-int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid) const {
+int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
+    int16_t highest = -1;
+    if (!remembering_ || name.empty()) return lookupVisible(name, pid, highest);
+    Remembered& seen = remembered_[rememberedAt(name)];
+    if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
+    const int16_t slot = lookupVisible(name, pid, highest);
+    seen = {generation_, pid, slot, highest, name};
+    return slot;
+}
+
+int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid,
+                                     int16_t& highest) const {
+    highest = -1;
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
+    if (!found->second.all.empty()) highest = found->second.all.back();
     const auto& byPid = found->second.byPid;
     int16_t best = -1;
     for (int16_t owner : {pid, int16_t{-1}}) {
@@ -106,6 +114,10 @@ int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid) const
 }
 
 int16_t VariableIndex::highest(const std::string& name) const {
+    if (remembering_ && !name.empty()) {
+        const Remembered& seen = remembered_[rememberedAt(name)];
+        if (seen.generation == generation_ && seen.name == name) return seen.highest;
+    }
     auto found = names_.find(keyOf(name));
     if (found == names_.end() || found->second.all.empty()) return -1;
     return found->second.all.back();

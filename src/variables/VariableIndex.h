@@ -37,7 +37,8 @@ class VariableIndex {
 
   private:
     const std::string& keyOf(const std::string& name) const;
-    int16_t lookupVisible(const std::string& name, int16_t pid) const;
+    int16_t lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const;
+    size_t rememberedAt(const std::string& name) const;
 
     struct Holder {
         int16_t pid;
@@ -59,11 +60,12 @@ class VariableIndex {
     std::vector<SlotUse> slots_;                              // by slot
     uint64_t generation_ = 0;
     mutable std::string key_;  // the lower-case key of the last lookup
-    // Answers of lowestVisible under the current generation, by name as written.
+    // Answers of lowestVisible (and highest) under the current generation, by name as written.
     struct Remembered {
         uint64_t generation = 0;
         int16_t pid = 0;
         int16_t slot = -1;
+        int16_t highest = -1;
         std::string name;
     };
     mutable Remembered remembered_[16];
