@@ -96,8 +96,7 @@ int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const
     return slot;
 }
 
-int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid,
-                                     int16_t& highest) const {
+int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const {
     highest = -1;
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
