@@ -97,6 +97,20 @@ void markAssignTarget(std::vector<Step>& steps) {
     if (depth == 2 && markers.empty()) steps.front().assignTarget = true;
 }
 
+bool isLiteral(const Step& step) {
+    return step.kind == StepKind::Text || step.kind == StepKind::Number;
+}
+
+void markOperandsTakenAtOnce(std::vector<Step>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!steps[i].plainName || steps[i].assignTarget) continue;
+        const bool right = i + 1 < steps.size() && steps[i + 1].kind == StepKind::Value;
+        const bool left = i + 2 < steps.size() && isLiteral(steps[i + 1]) &&
+                          steps[i + 2].kind == StepKind::Value;
+        steps[i].takenAtOnce = right || left;
+    }
+}
+
 }  // namespace
 
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {
@@ -111,6 +125,7 @@ std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompar
                          trimBlanks(token) == token && !IsNumericText(token);
     }
     markAssignTarget(steps);
+    markOperandsTakenAtOnce(steps);
     return steps;
 }
 

@@ -35,6 +35,9 @@ struct Step {
     bool plainName = false;  // a Name without blanks that is no number: a variable may hold it
     // The target of the expression's final "=": only where its value lives is used, not the value.
     bool assignTarget = false;
+    // An operand that a two-operand operator takes at once (at most a literal comes between):
+    // nothing can change the variable before, so it is read where it lives.
+    bool takenAtOnce = false;
     // The slot a plain name found, valid while the variable index keeps its generation and the
     // same call runs.
     mutable struct {

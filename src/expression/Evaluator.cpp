@@ -108,16 +108,17 @@ void Evaluation::name(const Step& s) {
     if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
     rt_.MissReason.clear();
     const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];
+    if (s.takenAtOnce) return operands_.pushBorrowed(variable);
     if (!s.assignTarget) return operands_.pushRecord(variable);
     operands_.pushTarget(variable);
 }
 
-// The right operand is on top. The left one is the evaluation's own copy: a join appends to it.
+// The right operand is on top. A join appends to its own copy of the left one.
 void Evaluation::applyValueOperator(ValueOperator op) {
-    const std::string b = operands_.popValue();
-    std::string a = operands_.popValue();
-    if (op == ValueOperator::Join) return operands_.pushValue(std::move(a.append(b)));
-    operands_.pushValue(ApplyValueOperator(op, a, b));
+    const Operand b = operands_.popOperand();
+    Operand a = operands_.popOperand();
+    if (op == ValueOperator::Join) return operands_.pushValue(std::move(a.take().append(b.text())));
+    operands_.pushValue(ApplyValueOperator(op, a.text(), b.text()));
 }
 
 // "=" outside a condition: the target writes the source's value; the expression's value is empty.

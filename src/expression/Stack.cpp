@@ -53,14 +53,28 @@ void EvaluationStack::pushTarget(const VariableRecord& record) {
     target.IsReturnSlot = record.IsReturnSlot;
 }
 
+void EvaluationStack::pushBorrowed(const VariableRecord& record) {
+    entries_.emplace().borrowed = &record;
+}
+
 std::string EvaluationStack::popValue() {
-    std::string value = std::move(entries_.topToTake().record.Value);
+    StackEntry& entry = entries_.topToTake();
+    std::string value = entry.borrowed ? entry.borrowed->Value : std::move(entry.record.Value);
     entries_.drop();
     return value;
 }
 
+Operand EvaluationStack::popOperand() {
+    StackEntry& entry = entries_.topToTake();
+    Operand operand = entry.borrowed ? Operand(&entry.borrowed->Value)
+                                     : Operand(std::move(entry.record.Value));
+    entries_.drop();
+    return operand;
+}
+
 VariableRecord EvaluationStack::popRecord() {
-    VariableRecord record = std::move(entries_.topToTake().record);
+    StackEntry& entry = entries_.topToTake();
+    VariableRecord record = entry.borrowed ? *entry.borrowed : std::move(entry.record);
     entries_.drop();
     return record;
 }

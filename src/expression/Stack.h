@@ -73,6 +73,22 @@ class BoundedStack {
 struct StackEntry {
     VariableRecord record;
     bool marker = false;
+    // A variable read in place: set only for an operand that an operator takes before anything
+    // else can run, so the variable cannot change in between. Reading the entry copies it.
+    const VariableRecord* borrowed = nullptr;
+};
+
+// An operator's operand: its own text, or the text of a variable read in place.
+class Operand {
+  public:
+    explicit Operand(std::string own) : own_(std::move(own)) {}
+    explicit Operand(const std::string* view) : view_(view) {}
+    const std::string& text() const { return view_ ? *view_ : own_; }
+    std::string take() { return view_ ? *view_ : std::move(own_); }
+
+  private:
+    std::string own_;
+    const std::string* view_ = nullptr;
 };
 
 // The storage of evaluation stacks that have gone, kept for the next ones.
@@ -97,9 +113,16 @@ class EvaluationStack {
     void pushRecord(const VariableRecord& record);
     // A record without its value: an assignment's target is written where it lives.
     void pushTarget(const VariableRecord& record);
+    // A variable that the next operator takes, read where it lives.
+    void pushBorrowed(const VariableRecord& record);
     std::string popValue();
+    // The value on top, without a copy when it is a variable read in place.
+    Operand popOperand();
     VariableRecord popRecord();
-    const VariableRecord& top() const { return entries_.top().record; }
+    const VariableRecord& top() const {
+        const StackEntry& entry = entries_.top();
+        return entry.borrowed ? *entry.borrowed : entry.record;
+    }
     // Whether the top entry is that marker (false for an empty stack).
     bool topIsMarker(std::string_view marker) const;
     int16_t count() const { return entries_.count(); }
