@@ -147,10 +147,6 @@ ValueOperator FindValueOperator(const std::string& token) {
     return ValueOperator::None;
 }
 
-bool IsValueOperator(const std::string& token) {
-    return FindValueOperator(token) != ValueOperator::None;
-}
-
 std::string ApplyValueOperator(ValueOperator op, const std::string& a, const std::string& b) {
     switch (op) {
         case ValueOperator::Add:

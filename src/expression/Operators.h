@@ -29,8 +29,6 @@ enum class ValueOperator {
 // The two-operand operator the token names; None for any other token ("=" included: it assigns
 // or compares).
 ValueOperator FindValueOperator(const std::string& token);
-// Whether the token is a two-operand operator of this kind ("=" is not: it assigns or compares).
-bool IsValueOperator(const std::string& token);
 // a is the left operand, b the right one.
 std::string ApplyValueOperator(ValueOperator op, const std::string& a, const std::string& b);
 std::string ApplyValueOperator(const std::string& op, const std::string& a, const std::string& b);
