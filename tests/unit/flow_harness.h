@@ -101,7 +101,7 @@ class ScriptedConsole : public Console {
         lines.erase(lines.begin());
         return line;
     }
-    void SetTitle(const std::string& title) override { this->title = title; }
+    void SetTitle(const std::string& newTitle) override { title = newTitle; }
 
     std::string written;
     std::string title;

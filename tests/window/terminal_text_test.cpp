@@ -98,7 +98,7 @@ class TerminalTextTest : public QObject {
         std::mt19937 random(20240501);
         std::string text;
         for (int step = 0; step < 3000; ++step) {
-            const unsigned choice = random() % 10;
+            const auto choice = random() % 10;
             if (choice < 6) {
                 const size_t count = 1 + random() % 3;
                 for (size_t i = 0; i < count; ++i)
