@@ -105,8 +105,8 @@ void markOperandsTakenAtOnce(std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i].plainName || steps[i].assignTarget) continue;
         const bool right = i + 1 < steps.size() && steps[i + 1].kind == StepKind::Value;
-        const bool left = i + 2 < steps.size() && isLiteral(steps[i + 1]) &&
-                          steps[i + 2].kind == StepKind::Value;
+        const bool left =
+            i + 2 < steps.size() && isLiteral(steps[i + 1]) && steps[i + 2].kind == StepKind::Value;
         steps[i].takenAtOnce = right || left;
     }
 }

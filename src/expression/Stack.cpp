@@ -66,8 +66,8 @@ std::string EvaluationStack::popValue() {
 
 Operand EvaluationStack::popOperand() {
     StackEntry& entry = entries_.topToTake();
-    Operand operand = entry.borrowed ? Operand(&entry.borrowed->Value)
-                                     : Operand(std::move(entry.record.Value));
+    Operand operand =
+        entry.borrowed ? Operand(&entry.borrowed->Value) : Operand(std::move(entry.record.Value));
     entries_.drop();
     return operand;
 }

@@ -124,18 +124,6 @@ class FrameGuard {
     bool done_ = false;
 };
 
-// The parameter names of a declaration, split once per text unless the split reported an error.
-std::vector<std::string> parameterList(Runtime& rt, const std::string& params) {
-    if (!rt.caches.enabled) return SplitArguments(rt, params, ",");
-    auto& store = rt.caches.parameterLists;
-    auto hit = store.find(params);
-    if (hit != store.end()) return hit->second;
-    const uint64_t before = rt.caches.reports;
-    std::vector<std::string> names = SplitArguments(rt, params, ",");
-    if (rt.caches.reports == before) store.emplace(params, names);
-    return names;
-}
-
 std::string wrongNumber(const std::string& name) {
     return "Wrong number of arguments for " + name + "().";
 }
@@ -194,7 +182,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     const int16_t index = FindFunction(rt, name, true);
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const std::vector<std::string> params = parameterList(rt, entry.Params);
+    const std::vector<std::string> params = SplitAtCommas(rt, entry.Params);
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);

@@ -71,7 +71,7 @@ int32_t caseMark(const Runtime& rt, int32_t from) {
 
 bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
     std::string list = ReadArgument(rt, pos, ":", false);
-    return MatchesCaseList(rt, caseValue, SplitArguments(rt, list, ","), true);
+    return MatchesCaseList(rt, caseValue, SplitAtCommas(rt, list), true);
 }
 
 bool startsElseif(const Runtime& rt, int32_t ifPos) {

@@ -77,8 +77,8 @@ class Caches {
     // Converted expressions by text, for "=" as assignment [0] and as comparison [1].
     std::unordered_map<std::string, std::shared_ptr<const CompiledExpression>> expressions[2];
 
-    // Parameter lists of function declarations, split at their commas, by text.
-    std::unordered_map<std::string, std::vector<std::string>> parameterLists;
+    // Lists split at their commas (parameter lists, case labels), by text.
+    std::unordered_map<std::string, std::vector<std::string>> commaLists;
 
     // Which body's caches are current, and for which string.
     struct Binding {

@@ -164,6 +164,17 @@ std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
     return pieces;
 }
 
+std::vector<std::string> SplitAtCommas(Runtime& rt, const std::string& text) {
+    if (!rt.caches.enabled) return SplitArguments(rt, text, ",");
+    auto& store = rt.caches.commaLists;
+    auto hit = store.find(text);
+    if (hit != store.end()) return hit->second;
+    const uint64_t before = rt.caches.reports;
+    std::vector<std::string> pieces = SplitArguments(rt, text, ",");
+    if (rt.caches.reports == before) store.emplace(text, pieces);
+    return pieces;
+}
+
 bool MatchesCaseList(Runtime& rt, const std::string& value,
                      const std::vector<std::string>& caseValues, bool equalsCompares) {
     for (const std::string& caseValue : caseValues) {

@@ -27,6 +27,8 @@ std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());
 std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
                                         const std::string& separator);
+// SplitArguments at ",", once per text unless the split reported an error.
+std::vector<std::string> SplitAtCommas(Runtime& rt, const std::string& text);
 bool MatchesCaseList(Runtime& rt, const std::string& value,
                      const std::vector<std::string>& caseValues, bool equalsCompares);
 
