@@ -53,5 +53,18 @@ sanitize: setup
 			echo "sanitizer reports in $(SANITIZER_REPORTS)"; exit 1; fi; \
 		exit $$status
 
+# The VS Code extension: its manifest and client with the TextMate grammar, packed into
+# $(BUILD)/zoq.vsix (install it with code --install-extension $(BUILD)/zoq.vsix).
+VSCODE_STAGE = $(BUILD)/vscode
+vscode: setup
+	@rm -rf $(VSCODE_STAGE) && mkdir -p $(VSCODE_STAGE)/syntaxes
+	@cp editors/vscode/package.json editors/vscode/package-lock.json editors/vscode/extension.js \
+		editors/vscode/README.md editors/vscode/.vscodeignore $(VSCODE_STAGE)/
+	@cp -r editors/vscode/node_modules $(VSCODE_STAGE)/
+	@cp editors/textmate/syntaxes/zoq.tmLanguage.json $(VSCODE_STAGE)/syntaxes/
+	@cp editors/textmate/language-configuration.json $(VSCODE_STAGE)/
+	@cd $(VSCODE_STAGE) && npx --no-install vsce package --skip-license \
+		--allow-missing-repository -o $(abspath $(BUILD))/zoq.vsix
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

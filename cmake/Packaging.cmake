@@ -11,7 +11,9 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/examples)
 install(FILES editors/vim/syntax/zoq.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
 install(FILES editors/vim/ftdetect/zoq.vim
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
-install(DIRECTORY editors/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/editors)
+# The npm modules that scripts/setup puts beside the VS Code extension are for building it only.
+install(DIRECTORY editors/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/editors
+        PATTERN node_modules EXCLUDE PATTERN package-lock.json EXCLUDE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zoq)

@@ -19,6 +19,7 @@ namespace zoq {
 class Frontend;
 class Console;
 class ErrorDialog;
+class ErrorCollector;
 class SettingsStore;
 class HostServices;
 
@@ -53,6 +54,7 @@ struct Runtime {
     uint64_t randomState = 0;    // seeded from the clock at start
     std::string commandLine;     // everything after the program's own name
     std::string executablePath;  // the running executable (GetAppFolder, zoq.file)
+    std::string scriptFile;      // `zoq run`: the script's file as named, for the error's place
 
     // Statement interpreter.
     std::string CurrentText;
@@ -112,6 +114,7 @@ struct Runtime {
     Frontend* frontend = nullptr;
     Console* console = nullptr;
     ErrorDialog* errorDialog = nullptr;
+    ErrorCollector* errorCollector = nullptr;  // `zoq check`: reports are collected, not shown
     SettingsStore* settings = nullptr;
     HostServices* hostServices = nullptr;  // CD tray, Ctrl-Alt-Del, sounds, opening documents
 

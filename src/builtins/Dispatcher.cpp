@@ -26,6 +26,17 @@ void digitTruth(std::string& value) {
     }
 }
 
+// `zoq check` looks at the script and at nothing else: while it links, only the built-ins that
+// compute a value from their arguments run, and files, the terminal and sockets stay untouched.
+bool computesOnly(std::string_view name) {
+    for (auto family : {TextBuiltins(), NumberBuiltins(), ArrayBuiltins()}) {
+        for (const BuiltinFunction& builtin : family) {
+            if (builtin.name == name) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
@@ -38,7 +49,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
                         rt.ScanPosition);
             return result;
         }
-        builtin->compute(rt, arguments, result);
+        if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
     } else {
         result = CallExpressionFunction(rt, name, arguments);
     }

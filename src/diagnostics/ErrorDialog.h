@@ -14,6 +14,7 @@ struct ErrorDialogContent {
     std::string character;  // txtChar: the position, or "Unknown"
     bool devMode = false;   // caption "Zoq Error - [DEVMODE]" and the "View Debug" button
     std::string debugText;  // developer mode: the dump followed by the copy of the developer log
+    std::string location;   // `zoq run`: "at FILE:LINE:COL", written to stderr after the block
 };
 
 class ErrorDialog {

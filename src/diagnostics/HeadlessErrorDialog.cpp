@@ -11,6 +11,7 @@ void HeadlessErrorDialog::show(const ErrorDialogContent& content) {
     block += "Function: " + content.function + "\n";
     block += "Character: " + content.character + "\n";
     if (content.devMode) block += content.debugText + "\n";
+    if (!content.location.empty()) block += content.location + "\n";
     std::fflush(stdout);
     std::fwrite(block.data(), 1, block.size(), stderr);
     endProgram(runtime_, 1);

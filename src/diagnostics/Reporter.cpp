@@ -1,10 +1,12 @@
 #include "diagnostics/Reporter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "diagnostics/ErrorDialog.h"
 #include "diagnostics/ErrorKinds.h"
 #include "functions/Calls.h"
+#include "startup/ScriptFile.h"
 #include "terminal/Frontend.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -20,6 +22,22 @@ int32_t reportedPosition(Runtime& rt, int32_t position, bool absolutePosition) {
     if (position == -1) return -1;
     if (rt.CurrentFunction.empty() || absolutePosition) return position;
     return static_cast<int32_t>(int64_t{position} + CurrentFunctionOffset(rt));
+}
+
+// Where the error really stands: a body's first character is at its Offset, and a call position
+// (absolute) had the caller's Offset added to a body position already.
+int32_t placeInScript(const Runtime& rt, int32_t position, bool absolutePosition) {
+    if (position < 1) return -1;
+    if (absolutePosition) return rt.HasFunctions ? std::max(position - 1, 1) : position;
+    if (rt.CurrentFunction.empty()) return position;
+    return static_cast<int32_t>(
+        std::max<int64_t>(int64_t{position} + CurrentFunctionOffset(rt) - 1, 1));
+}
+
+// `zoq run`: the line that names the place in the file; an application never writes it.
+std::string locationLine(const Runtime& rt, int32_t place) {
+    if (rt.scriptFile.empty() || place == -1) return std::string();
+    return "at " + FilePosition(rt.scriptFile, rt.FullScript, place);
 }
 
 std::string functionLabel(const Runtime& rt) {
@@ -47,6 +65,10 @@ void ReportError(Runtime& rt, const std::string& kind, const std::string& messag
     if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;
     const int32_t where = reportedPosition(rt, position, absolutePosition);
     const std::string label = functionLabel(rt);
+    if (rt.errorCollector) {
+        rt.errorCollector->collect(kind, message, placeInScript(rt, position, absolutePosition));
+        return;
+    }
     if (rt.checkOnly) skipHandler = true;
     if (FunctionExists(rt, "error") && !skipHandler) {
         // A pending stop request must not swallow the handler's own run.
@@ -60,6 +82,7 @@ void ReportError(Runtime& rt, const std::string& kind, const std::string& messag
     content.function = label;
     content.character = where == -1 ? std::string("Unknown") : IntText(where);
     content.devMode = rt.DevMode;
+    content.location = locationLine(rt, placeInScript(rt, position, absolutePosition));
     if (rt.DevMode) content.debugText = BuildDebugDump(rt) + logCopy;
     showDialog(rt, content);
 }

@@ -8,6 +8,15 @@
 
 namespace zoq {
 
+// Takes every report of a run that only looks at the script (`zoq check`): the reporting code
+// then goes on with its fallback, as after a handled error. position is the place in the whole
+// script (-1 unknown), not the number the dialog would show.
+class ErrorCollector {
+  public:
+    virtual ~ErrorCollector() = default;
+    virtual void collect(const std::string& kind, const std::string& message, int32_t position) = 0;
+};
+
 // Passes the error to the script's `error` function (and sets resetI), or closes the window and
 // shows the error dialog, which ends the program. Position -1 is unknown.
 void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,

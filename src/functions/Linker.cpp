@@ -1,5 +1,7 @@
 #include "functions/Linker.h"
 
+#include <vector>
+
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
@@ -15,12 +17,20 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
+// One part of a top-level `newvar` list: the name and, after an `=`, the initial value's text.
+struct GlobalPart {
+    std::string name;
+    std::string value;
+};
+
 // Where the linker stands; shared by the declaration reader and the error paths.
 struct LinkScan {
+    explicit LinkScan(const std::string& text) : script(text) {}
     const std::string& script;
     int32_t p = 1;
     bool registered = false;
     std::string lastName = "Unknown";
+    std::vector<GlobalPart> globals;  // in the order they stand, created once linking is done
 };
 
 // A 16-bit position of a declaration's part; a missing part makes a negative length.
@@ -96,13 +106,22 @@ void readGlobals(Runtime& rt, LinkScan& scan) {
     for (const std::string& part : SplitArguments(rt, list, ",")) {
         const size_t equals = part.find('=');
         if (equals == std::string::npos) {
-            CreateVariable(rt, trimBlanks(part), "", "zoq.global", -1, true);
+            scan.globals.push_back({trimBlanks(part), ""});
         } else {
-            CreateVariable(rt, trimBlanks(part.substr(0, equals)),
-                           trimBlanks(part.substr(equals + 1)), "zoq.global", -1, true);
+            scan.globals.push_back(
+                {trimBlanks(part.substr(0, equals)), trimBlanks(part.substr(equals + 1))});
         }
     }
     scan.p += 1;
+}
+
+// A script without functions runs its `newvar` statements itself when it reaches them, so their
+// initial values are evaluated only then: evaluating them here as well would do what they do
+// twice (open a file twice, call a function twice).
+void createGlobals(Runtime& rt, const LinkScan& scan) {
+    if (rt.FunctionCount == 0) return;
+    for (const GlobalPart& global : scan.globals)
+        CreateVariable(rt, global.name, global.value, "zoq.global", -1, true);
 }
 
 // Skips a comment; false when it runs to the end of the script.
@@ -141,6 +160,7 @@ void LinkFunctions(Runtime& rt, const std::string& script) {
     LinkScan scan{script};
     try {
         linkLoop(rt, scan);
+        createGlobals(rt, scan);
     } catch (const Fault& fault) {
         ReportError(rt, kind::Runtime,
                     std::string("General error during function intialization: ") + fault.what() +

@@ -245,9 +245,8 @@ class BindingGuard {
     Caches::Binding outer_;
 };
 
-}  // namespace
-
-void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+// Runs the text; false when it stopped without its end-of-body steps.
+bool runBody(Runtime& rt, const std::string& script, bool isMain) {
     BindingGuard guard(rt);
     rt.CurrentText = script;
     rt.caches.bind(rt.CurrentText);
@@ -255,13 +254,38 @@ void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
     run.IsMain = isMain;
     try {
-        if (!scanLoop(rt, run)) return;
+        return scanLoop(rt, run);
     } catch (const Fault& fault) {
         ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition);
-        return;
+        return false;
     }
+}
+
+}  // namespace
+
+void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
+    if (!runBody(rt, script, isMain)) return;
     DeleteVariables(rt, rt.CurrentPid);
     if (isMain) EndOfMain(rt);
+}
+
+void RunStatements(Runtime& rt, const std::string& text) {
+    runBody(rt, text, false);
+}
+
+std::string StatementKeywordAt(const Runtime& rt, int32_t position) {
+    const char first = lowerChar(rt.CurrentText[static_cast<size_t>(position - 1)]);
+    for (const Entry* e : buckets()[static_cast<unsigned char>(first)]) {
+        if (entryMatches(rt, *e, position)) return e->keyword;
+    }
+    return std::string();
+}
+
+std::vector<std::string> StatementKeywords() {
+    std::vector<std::string> keywords;
+    for (const Entry& e : statementTable())
+        keywords.emplace_back(e.keyword);
+    return keywords;
 }
 
 void EndOfMain(Runtime& rt) {

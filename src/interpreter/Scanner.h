@@ -3,12 +3,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime.h"
 
 namespace zoq {
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
+// Runs the statements of one text as LinkCode does, without the end-of-body steps: the variables
+// of the running frame stay (the prompt runs each entry this way).
+void RunStatements(Runtime& rt, const std::string& text);
+// The keyword of the table entry the scan loop would run at position of CurrentText (a character
+// it does not skip); empty for an expression statement. For walking a body without running it.
+std::string StatementKeywordAt(const Runtime& rt, int32_t position);
+// The keywords of the statement table, in the order of testing (for editors' completion).
+std::vector<std::string> StatementKeywords();
 // The end of `main`: `~main`, open sockets, the console prompt or the "Finished" caption.
 void EndOfMain(Runtime& rt);
 

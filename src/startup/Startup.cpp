@@ -98,6 +98,7 @@ bool LoadScript(Runtime& rt, const StartupOptions& options) {
     try {
         if (options.scriptText) {
             rt.FullScript = *options.scriptText;
+            rt.scriptFile = options.scriptFile;
             rt.ConsoleMode = options.consoleMode;
             if (options.forceDevMode && rt.frontend) rt.frontend->setDeveloperLabelVisible(true);
             return true;
@@ -134,6 +135,15 @@ void LinkOnly(Runtime& rt) {
     } catch (const Fault& fault) {
         reportFatal(rt, fault);
     }
+}
+
+void StartSession(Runtime& rt) {
+    rt.PidCounter = 1;
+    rt.CurrentPid = 1;
+    createSystemVariables(rt);
+    rt.randomState =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    rt.Running = true;
 }
 
 void FinishRun(Runtime& rt) {

@@ -12,6 +12,7 @@ namespace zoq {
 struct StartupOptions {
     std::string commandLine;                // the program's arguments as one text
     std::optional<std::string> scriptText;  // `zoq run`: the script comes from a file
+    std::string scriptFile;                 // `zoq run`: that file as named, for error places
     bool consoleMode = false;               // `zoq run --console`
     bool forceDevMode = false;              // `zoq run --debug`
 };
@@ -24,6 +25,8 @@ bool LoadScript(Runtime& rt, const StartupOptions& options);
 void RunStartup(Runtime& rt, const StartupOptions& options);
 // `zoq check`: the system variables, the linker and the lookup of `main`, nothing run.
 void LinkOnly(Runtime& rt);
+// The prompt: the system variables and a seeded generator, ready to run entries as plain code.
+void StartSession(Runtime& rt);
 // After the first body: the window waits to be closed, open sockets keep the program serving
 // events; then the program ends.
 [[noreturn]] void FinishRun(Runtime& rt);

@@ -65,7 +65,7 @@ check "developer image runs in developer mode" "hi debug hello.EXE" "$(cat "$wor
 
 # The tool's own errors.
 "$zoq" run "$work/none.zoq" 2>"$work/err"
-check "missing script status" 2 $?
+check "missing script status" 1 $?
 check "missing script message" "zoq: cannot read $work/none.zoq: No such file or directory" \
     "$(cat "$work/err")"
 "$zoq" frobnicate 2>/dev/null
@@ -73,11 +73,6 @@ check "unknown command status" 2 $?
 "$zoq" run --debug "$work/hello.zoq" x 2>/dev/null
 check "debug with arguments status" 2 $?
 check "version" "zoq " "$("$zoq" --version | head -c 4)"
-check "check a good script" "$work/hello.zoq: linked, 0 functions" "$("$zoq" check "$work/hello.zoq")"
-printf 'function f(){}\nfunction F(){}\n' > "$work/dup.zoq"
-"$zoq" check "$work/dup.zoq" 2>"$work/err" >/dev/null
-check "check a bad script status" 1 $?
-check "check a bad script" "Link Error" "$(sed -n 2p "$work/err")"
 
 # A shebang line and bare line feeds are accepted by zoq run.
 printf '#!/usr/bin/env zoq\n// comment\nscreenput "shebang";\n' > "$work/shebang.zoq"

@@ -101,3 +101,48 @@ TEST(Reporter, AHandlerWithTheWrongDeclarationEndsInTheDialog) {
 
 }  // namespace
 }  // namespace zoq
+
+namespace zoq {
+namespace {
+
+// `zoq run` names the error's place in the file: a body position counts from the body's first
+// character (its Offset), a call position already holds the caller's Offset.
+TEST(Reporter, NamesThePlaceInTheScriptFile) {
+    // The body begins after "{" at script position 4, the "x" of line 2; body position 3 is the
+    // first character of line 3, which a call there records as 3 + 4 = 7.
+    const std::string script = "f\n{x\nx y\n";
+    const struct {
+        const char* function;
+        bool hasFunctions;
+        int32_t position;
+        bool absolute;
+        const char* file;
+        const char* location;
+    } cases[] = {
+        {"", false, 6, false, "s.zoq", "at s.zoq:3:1"},
+        {"", false, 8, false, "s.zoq", "at s.zoq:3:3"},
+        {"f", true, 1, false, "s.zoq", "at s.zoq:2:2"},
+        {"f", true, 3, false, "dir/s.zoq", "at dir/s.zoq:3:1"},
+        {"f", true, 7, true, "s.zoq", "at s.zoq:3:1"},
+        {"f", true, -1, false, "s.zoq", ""},
+        {"f", true, 0, false, "s.zoq", ""},
+        {"f", true, 3, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        CoreFixture f;
+        f.rt.FullScript = script;
+        f.rt.scriptFile = c.file;
+        f.rt.FunctionTable.resize(2);
+        f.rt.FunctionTable[1].Name = "f";
+        f.rt.FunctionTable[1].Offset = 4;
+        f.rt.FunctionCount = 1;
+        f.rt.HasFunctions = c.hasFunctions;
+        f.rt.CurrentFunction = c.function;
+        auto shown = f.dialogOf(
+            [&] { ReportError(f.rt, "Syntax Error", "x", c.position, false, c.absolute); });
+        EXPECT_EQ(shown.location, c.location) << c.position;
+    }
+}
+
+}  // namespace
+}  // namespace zoq

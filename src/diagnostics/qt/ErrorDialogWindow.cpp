@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <algorithm>
+#include <cstdio>
 
 #include "terminal/Frontend.h"
 #include "terminal/qt/FontChoice.h"
@@ -125,6 +126,7 @@ void ErrorForm::viewDebug() {
 
 void ErrorDialogWindow::show(const ErrorDialogContent& content) {
     if (rt_.frontend) rt_.frontend->closeWindow();
+    if (!content.location.empty()) std::fprintf(stderr, "%s\n", content.location.c_str());
     ErrorForm form(content);
     QApplication::beep();
     form.exec();

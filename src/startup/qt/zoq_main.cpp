@@ -1,31 +1,35 @@
-// The tool for script writers: run a script, build an application from it, check it.
-#include <sys/stat.h>
+// The tool for script writers: run a script, check it, build an application from it.
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "checker/Checker.h"
+#include "lsp/qt/LanguageServer.h"
+#include "repl/qt/Repl.h"
+#include "startup/AppWriter.h"
 #include "startup/Image.h"
 #include "startup/ScriptFile.h"
+#include "startup/ToolHelp.h"
 #include "startup/qt/Launch.h"
-#include "terminal/qt/Frontends.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: zoq run [--window|--headless|--console] [--debug] [--raw] SCRIPT [ARG...]\n"
-    "       zoq build SCRIPT -o APP [--type zoq|dos|reg] [--scrambled] [--raw]\n"
-    "       zoq check [--raw] SCRIPT\n"
-    "       zoq --help | --version\n";
+using Args = std::vector<std::string>;
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "zoq: %s\n%s", message.c_str(), kUsage);
-    return 2;
+const int kScriptFailed = 1;
+const int kUsageError = 2;
+const int64_t kMaxHostBytes = int64_t{1} << 30;
+
+// Names the bad word and shows the usage of the command it belongs to.
+int usageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "zoq: %s\n%s", message.c_str(), zoq::CommandUsage(command).c_str());
+    return kUsageError;
 }
 
-// The script's text as the interpreter will see it; nothing when it cannot be read.
+// The script's text as the interpreter sees it; nothing when it cannot be read (said why).
 std::optional<std::string> loadScript(const std::string& path, bool raw) {
     std::string error;
     std::optional<std::string> script = zoq::ReadScriptFile(path, error);
@@ -36,39 +40,77 @@ std::optional<std::string> loadScript(const std::string& path, bool raw) {
     return raw ? *script : zoq::NormalizeScript(*script);
 }
 
-int runCommand(char* programName, const std::vector<std::string>& args) {
+bool isRunOption(const std::string& word) {
+    return word == "--window" || word == "--headless" || word == "--console" || word == "--debug" ||
+           word == "--raw";
+}
+
+int runCommand(char* programName, const Args& args) {
     zoq::LaunchRequest request;
     bool raw = false;
     size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
         const std::string& option = args[i];
-        if (option == "--window") {
-            request.frontend = zoq::FrontendRequest::Window;
-        } else if (option == "--headless") {
-            request.frontend = zoq::FrontendRequest::Headless;
-        } else if (option == "--console") {
-            request.options.consoleMode = true;
-        } else if (option == "--debug") {
-            request.options.forceDevMode = true;
-        } else if (option == "--raw") {
-            raw = true;
-        } else {
-            return usageError("unknown option " + option);
+        if (option == "--") {
+            ++i;
+            break;
         }
+        if (!isRunOption(option)) return usageError("run", "unknown option '" + option + "'");
+        if (option == "--window") request.frontend = zoq::FrontendRequest::Window;
+        if (option == "--headless") request.frontend = zoq::FrontendRequest::Headless;
+        if (option == "--console") request.options.consoleMode = true;
+        if (option == "--debug") request.options.forceDevMode = true;
+        if (option == "--raw") raw = true;
     }
-    if (i == args.size()) return usageError("run needs a script");
+    if (i == args.size()) return usageError("run", "run needs a script");
     request.scriptPath = args[i];
     for (size_t k = i + 1; k < args.size(); ++k) {
         if (k > i + 1) request.options.commandLine += ' ';
         request.options.commandLine += args[k];
     }
-    if (request.options.forceDevMode && !request.options.commandLine.empty()) {
-        return usageError("--debug takes no script arguments");
-    }
+    if (request.options.forceDevMode && !request.options.commandLine.empty())
+        return usageError("run", "--debug takes no script arguments");
     std::optional<std::string> script = loadScript(request.scriptPath, raw);
-    if (!script) return 2;
+    if (!script) return kScriptFailed;
     request.options.scriptText = std::move(*script);
+    request.options.scriptFile = request.scriptPath;
     return zoq::launch(programName, request);
+}
+
+// Prints the findings; true when there is an error among them.
+bool report(FILE* out, const std::string& path, const std::string& script,
+            const std::vector<zoq::Finding>& findings) {
+    for (const zoq::Finding& finding : findings)
+        std::fprintf(out, "%s\n", zoq::FormatFinding(path, script, finding).c_str());
+    return zoq::HasErrors(findings);
+}
+
+int checkCommand(const Args& args) {
+    bool raw = false;
+    Args files;
+    bool options = true;
+    for (const std::string& a : args) {
+        if (options && a == "--") {
+            options = false;
+        } else if (options && a == "--raw") {
+            raw = true;
+        } else if (options && a.rfind("-", 0) == 0) {
+            return usageError("check", "unknown option '" + a + "'");
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return usageError("check", "check needs a script");
+    bool failed = false;
+    for (const std::string& path : files) {
+        std::optional<std::string> script = loadScript(path, raw);
+        if (!script) {
+            failed = true;
+            continue;
+        }
+        failed = report(stdout, path, *script, zoq::CheckScript(*script)) || failed;
+    }
+    return failed ? kScriptFailed : 0;
 }
 
 std::string hostPath() {
@@ -77,84 +119,124 @@ std::string hostPath() {
     return self.substr(0, self.rfind('/') + 1) + "zoqhost";
 }
 
-int buildCommand(const std::vector<std::string>& args) {
-    std::string scriptPath, output, type = "zoq";
-    bool scrambled = false, raw = false;
+struct BuildRequest {
+    std::string script, output, type = "zoq";
+    bool scrambled = false, raw = false, force = false;
+};
+
+// The options of build; "" when they make a request, else the usage error's message.
+std::string parseBuild(const Args& args, BuildRequest& request) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "-o" && i + 1 < args.size()) {
-            output = args[++i];
-        } else if (a == "--type" && i + 1 < args.size()) {
-            type = args[++i];
+        const bool valued = a == "-o" || a == "--type";
+        if (valued && i + 1 == args.size()) return a + " needs a value";
+        if (a == "-o") {
+            request.output = args[++i];
+        } else if (a == "--type") {
+            request.type = args[++i];
+            if (request.type != "zoq" && request.type != "dos" && request.type != "reg")
+                return "unknown type '" + request.type + "'";
         } else if (a == "--scrambled") {
-            scrambled = true;
+            request.scrambled = true;
         } else if (a == "--raw") {
-            raw = true;
-        } else if (a.rfind("-", 0) == 0 || !scriptPath.empty()) {
-            return usageError("unexpected argument " + a);
+            request.raw = true;
+        } else if (a == "--force") {
+            request.force = true;
+        } else if (a.rfind("-", 0) == 0) {
+            return "unknown option '" + a + "'";
+        } else if (!request.script.empty()) {
+            return "unexpected argument '" + a + "'";
         } else {
-            scriptPath = a;
+            request.script = a;
         }
     }
-    if (scriptPath.empty() || output.empty()) return usageError("build needs SCRIPT and -o APP");
-    if (type != "zoq" && type != "dos" && type != "reg") return usageError("unknown type " + type);
-    std::optional<std::string> script = loadScript(scriptPath, raw);
-    if (!script) return 2;
+    if (request.script.empty()) return "build needs a script";
+    if (request.output.empty()) return "build needs -o APP";
+    return std::string();
+}
+
+int buildCommand(const Args& args) {
+    BuildRequest request;
+    const std::string usage = parseBuild(args, request);
+    if (!usage.empty()) return usageError("build", usage);
+    const std::string host = hostPath();
+    const std::string refused = zoq::RefuseOutput(request.output, request.script, host);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zoq: will not write %s: %s\n", request.output.c_str(),
+                     refused.c_str());
+        return kScriptFailed;
+    }
+    std::optional<std::string> script = loadScript(request.script, request.raw);
+    if (!script) return kScriptFailed;
+    if (report(stderr, request.script, *script, zoq::CheckScript(*script)) && !request.force) {
+        std::fprintf(stderr, "zoq: %s not built: %s has errors (--force builds it anyway)\n",
+                     request.output.c_str(), request.script.c_str());
+        return kScriptFailed;
+    }
     std::string error;
-    std::optional<std::string> host = zoq::ReadScriptFile(hostPath(), error);
-    if (!host) {
-        std::fprintf(stderr, "zoq: cannot read the host %s: %s\n", hostPath().c_str(),
-                     error.c_str());
-        return 2;
+    std::optional<std::string> hostBytes = zoq::ReadScriptFile(host, error, kMaxHostBytes);
+    if (!hostBytes) {
+        std::fprintf(stderr, "zoq: cannot read the host %s: %s\n", host.c_str(), error.c_str());
+        return kScriptFailed;
     }
     std::string payload = zoq::kBeginMarker + *script;
-    if (scrambled) payload = zoq::Scramble(payload);
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << *host << zoq::BuildHeader(type, scrambled) << zoq::ScriptTag() << payload;
-    out.close();
-    if (!out || chmod(output.c_str(), 0755) != 0) {
-        std::fprintf(stderr, "zoq: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
-        return 2;
+    if (request.scrambled) payload = zoq::Scramble(payload);
+    const std::string image =
+        *hostBytes + zoq::BuildHeader(request.type, request.scrambled) + zoq::ScriptTag() + payload;
+    if (!zoq::WriteApplication(request.output, image, error)) {
+        std::fprintf(stderr, "zoq: cannot write %s: %s\n", request.output.c_str(), error.c_str());
+        return kScriptFailed;
     }
     return 0;
 }
 
-int checkCommand(char* programName, const std::vector<std::string>& args) {
-    bool raw = !args.empty() && args[0] == "--raw";
-    if (args.size() != (raw ? 2u : 1u)) return usageError("check needs one script");
-    const std::string& path = args.back();
-    std::optional<std::string> script = loadScript(path, raw);
-    if (!script) return 2;
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QCoreApplication application(qtArgc, qtArgv);
-    zoq::Runtime rt;
-    zoq::Frontends frontends = zoq::makeFrontends(rt, zoq::FrontendRequest::Headless, false);
-    rt.executablePath = path;
-    rt.FullScript = std::move(*script);
-    zoq::LinkOnly(rt);
-    std::printf("%s: linked, %d function%s\n", path.c_str(), rt.FunctionCount,
-                rt.FunctionCount == 1 ? "" : "s");
+int helpCommand(const Args& args) {
+    if (args.empty()) {
+        std::fputs(zoq::ToolHelp().c_str(), stdout);
+        return 0;
+    }
+    const std::string text = zoq::CommandHelp(args[0]);
+    if (args.size() > 1) return usageError("help", "unexpected argument '" + args[1] + "'");
+    if (text.empty()) return usageError("help", "unknown command '" + args[0] + "'");
+    std::fputs(text.c_str(), stdout);
     return 0;
+}
+
+// A first word that is no command: a run option or a script to run. A plain word that names no
+// file is more likely a mistyped command.
+int shorthand(char* programName, const Args& args) {
+    const std::string& first = args[0];
+    if (first.rfind("-", 0) == 0 && first != "--" && !isRunOption(first))
+        return usageError("", "unknown option '" + first + "'");
+    const bool wordOnly = first.find_first_of("./") == std::string::npos;
+    if (first.rfind("-", 0) != 0 && wordOnly && access(first.c_str(), F_OK) != 0)
+        return usageError("", "unknown command '" + first + "' (and no script of that name)");
+    return runCommand(programName, args);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usageError("no command");
+    Args args(argv + 1, argv + argc);
+    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    if (args.empty() && terminal) zoq::RunRepl(argv[0]);
+    if (args.empty()) return usageError("", "no command or script given");
     const std::string command = args[0];
-    args.erase(args.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    const Args rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h") return helpCommand({});
     if (command == "--version") {
         std::printf("zoq %s\n", ZOQ_VERSION);
         return 0;
     }
-    if (command == "run") return runCommand(argv[0], args);
-    if (command == "build") return buildCommand(args);
-    if (command == "check") return checkCommand(argv[0], args);
-    return usageError("unknown command " + command);
+    if (command == "help") return helpCommand(rest);
+    if (command == "run") return runCommand(argv[0], rest);
+    if (command == "build") return buildCommand(rest);
+    if (command == "check") return checkCommand(rest);
+    if (command == "repl" && rest.empty()) zoq::RunRepl(argv[0]);
+    // Language clients often name the transport; stdio is the only one.
+    if (command == "lsp" && (rest.empty() || rest == Args{"--stdio"}))
+        return zoq::RunLanguageServer();
+    if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
+    if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
+    return shorthand(argv[0], args);
 }

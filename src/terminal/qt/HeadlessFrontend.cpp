@@ -116,7 +116,7 @@ HeadlessFrontend::Read HeadlessFrontend::readMore() {
     char chunk[4096];
     ssize_t got;
     do {
-        got = ::read(kStdin, chunk, sizeof chunk);
+        got = ::read(kStdin, chunk, byteAtATime_ ? 1 : sizeof chunk);
     } while (got < 0 && errno == EINTR);
     if (got > 0) {
         pending_.append(chunk, static_cast<size_t>(got));

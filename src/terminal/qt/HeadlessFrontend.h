@@ -21,6 +21,9 @@ class HeadlessFrontend : public Frontend {
     void processEvents() override;
     void waitForEvents(int maxMilliseconds) override;
     void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override;
+    // Reads stdin one byte at a time, so that an input takes no byte after its line: the prompt
+    // (zoq repl) reads its next entry from the same stdin.
+    void readNoFurtherThanALine() { byteAtATime_ = true; }
 
   protected:
     void textChanged(const std::string* appended) override;
@@ -53,6 +56,7 @@ class HeadlessFrontend : public Frontend {
     bool echoInput_ = true;        // stdin is no terminal, so nobody has echoed the typed line yet
     bool silent_ = false;          // the text grows without going to stdout
     bool closeRequested_ = false;  // the end of stdin has closed the program once
+    bool byteAtATime_ = false;
 };
 
 }  // namespace zoq

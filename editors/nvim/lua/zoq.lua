@@ -1,0 +1,51 @@
+-- Registers `zoq lsp` for Zoq scripts in Neovim: .zoq files get the filetype zoq, and every
+-- buffer of that type is attached to one language server. Works with vim.lsp.start (Neovim 0.8
+-- and later) and, on Neovim 0.7, with vim.lsp.start_client and vim.lsp.buf_attach_client.
+local M = {}
+
+local config = { cmd = { "zoq", "lsp" } }
+local client_id = nil
+
+local function root_dir(bufnr)
+  local name = vim.api.nvim_buf_get_name(bufnr)
+  local folder = name ~= "" and vim.fn.fnamemodify(name, ":p:h") or nil
+  return folder or vim.fn.getcwd()
+end
+
+-- Attaches the buffer to the server, starting the server when none runs yet.
+function M.attach(bufnr)
+  bufnr = bufnr or vim.api.nvim_get_current_buf()
+  local settings = { name = "zoq", cmd = config.cmd, root_dir = root_dir(bufnr) }
+  if vim.lsp.start then
+    return vim.lsp.start(settings, { bufnr = bufnr })
+  end
+  if not client_id or not vim.lsp.get_client_by_id(client_id) then
+    client_id = vim.lsp.start_client(settings)
+  end
+  if client_id then
+    vim.lsp.buf_attach_client(bufnr, client_id)
+  end
+  return client_id
+end
+
+-- opts.cmd: the command that runs the server (default { "zoq", "lsp" }).
+function M.setup(opts)
+  config = vim.tbl_extend("force", config, opts or {})
+  local group = vim.api.nvim_create_augroup("zoq_lsp", { clear = true })
+  vim.api.nvim_create_autocmd({ "BufRead", "BufNewFile" }, {
+    group = group,
+    pattern = "*.zoq",
+    callback = function(args)
+      vim.bo[args.buf].filetype = "zoq"
+    end,
+  })
+  vim.api.nvim_create_autocmd("FileType", {
+    group = group,
+    pattern = "zoq",
+    callback = function(args)
+      M.attach(args.buf)
+    end,
+  })
+end
+
+return M

@@ -1,0 +1,85 @@
+#include "repl/Prompt.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "repl/EntryReader.h"
+#include "repl/ReplSession.h"
+
+namespace zoq {
+
+namespace {
+
+// The status of a shell's job ended by SIGINT.
+const int kInterruptedStatus = 130;
+
+// The signal handler's view of the session; set once by WatchInterrupts.
+Runtime* watched = nullptr;
+volatile std::sig_atomic_t entryRunning = 0;
+volatile std::sig_atomic_t interruptSeen = 0;
+
+// A statement that waits (a pause, an input) only stops after its wait; a second Ctrl-C while
+// the entry has not stopped yet ends the session at once.
+void onInterrupt(int) {
+    if (entryRunning && interruptSeen) {
+        const char message[] = "\nInterrupted again: the session ends\n";
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, message, sizeof message - 1);
+        _exit(kInterruptedStatus);
+    }
+    interruptSeen = 1;
+    if (entryRunning && watched)
+        std::atomic_ref<bool>(watched->FinishRequested).store(true, std::memory_order_relaxed);
+}
+
+bool takeInterrupt() {
+    const bool seen = interruptSeen != 0;
+    interruptSeen = 0;
+    return seen;
+}
+
+void runEntry(ReplSession& session, const std::string& entry, FILE* errors) {
+    takeInterrupt();
+    entryRunning = 1;
+    session.run(entry);
+    entryRunning = 0;
+    if (takeInterrupt()) std::fputs("Interrupted\n", errors);
+}
+
+}  // namespace
+
+void WatchInterrupts(Runtime& rt) {
+    watched = &rt;
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a read at the prompt returns and the line is dropped
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool InterruptPending() {
+    return interruptSeen != 0;
+}
+
+void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors) {
+    ReplSession session(rt, out, errors);
+    EntryReader reader;
+    for (;;) {
+        std::optional<std::string> line = source.readLine(!reader.empty());
+        if (!line) {
+            if (!takeInterrupt()) break;
+            std::fputs("\n", errors);
+            reader.clear();
+            continue;
+        }
+        reader.addLine(*line);
+        if (!reader.complete()) continue;
+        const std::string entry = reader.entry();
+        reader.clear();
+        runEntry(session, entry, errors);
+    }
+}
+
+}  // namespace zoq

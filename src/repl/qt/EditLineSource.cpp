@@ -1,0 +1,78 @@
+#include "repl/qt/EditLineSource.h"
+
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "repl/Prompt.h"
+
+namespace zoq {
+
+namespace {
+
+const int kHistoryLines = 1000;
+
+// The editor's reads: Ctrl-C ends the line being typed as the end of input would, and the prompt
+// then sees the interruption and drops the line.
+int readKey(FILE* /*stream*/) {
+    for (;;) {
+        unsigned char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got == 1) return c;
+        if (got < 0 && errno == EINTR && !InterruptPending()) continue;
+        return EOF;
+    }
+}
+
+}  // namespace
+
+EditLineSource::EditLineSource(std::string historyFile) : historyFile_(std::move(historyFile)) {
+    // The prompt's own SIGINT handler decides what Ctrl-C does.
+    rl_catch_signals = 0;
+    rl_getc_function = readKey;
+    rl_initialize();
+    using_history();
+    stifle_history(kHistoryLines);
+    if (!historyFile_.empty()) read_history(historyFile_.c_str());
+}
+
+EditLineSource::~EditLineSource() {
+    saveHistory();
+}
+
+std::optional<std::string> EditLineSource::readLine(bool continuation) {
+    char* typed = readline(continuation ? "...> " : "zoq> ");
+    if (typed == nullptr) return std::nullopt;
+    std::string line(typed);
+    std::free(typed);
+    if (!line.empty()) add_history(line.c_str());
+    return line;
+}
+
+void EditLineSource::saveHistory() {
+    if (historyFile_.empty()) return;
+    write_history(historyFile_.c_str());
+    history_truncate_file(historyFile_.c_str(), kHistoryLines);
+}
+
+std::string HistoryFilePath() {
+    std::filesystem::path folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        folder = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return std::string();
+    }
+    folder /= "Zoq";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return std::string();
+    return (folder / "repl_history").string();
+}
+
+}  // namespace zoq
