@@ -84,7 +84,10 @@ TEST(NumberFormatting, MatchesThePrintfFormattingOnMillionsOfValues) {
          [&] { return unit(random) * std::pow(10.0, smallExponent(random)); }},
         {"any magnitude", [&] { return unit(random) * std::pow(10.0, exponent(random)); }},
         {"sums of tenths",
-         [&] { return (static_cast<double>(random() % 1000) * 0.1) + 0.2 - 0.3 * (random() % 7); }},
+         [&] {
+             return (static_cast<double>(random() % 1000) * 0.1) + 0.2 -
+                    0.3 * static_cast<double>(random() % 7);
+         }},
         {"near powers of ten",
          [&] {
              const double p = std::pow(10.0, smallExponent(random));

@@ -54,7 +54,7 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
         for (int step = 0; step < 60000; ++step) {
             const std::string& name = names[random() % names.size()];
             const int16_t pid = static_cast<int16_t>(static_cast<int>(random() % 5) - 1);
-            const unsigned action = random() % 10;
+            const auto action = random() % 10;
             if (action < 5) {
                 const int16_t reused = index.highestFree();
                 const int16_t slot = reused != -1 ? reused : ++count;
