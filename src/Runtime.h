@@ -63,6 +63,7 @@ struct Runtime {
     bool FinishRequested = false;
     bool resetI = false;
     bool cancelInput = false;
+    bool waitsInterrupted = false;  // Ctrl-C at the prompt: a waiting statement stops waiting
 
     // Calls. CallStack[0] and FunctionTable[0] are never used.
     int16_t CurrentPid = 0;
