@@ -10,7 +10,9 @@
 
 namespace zoq {
 
-Runtime::Runtime() : CallStack(1), FunctionTable(1), VariableTable(1) {}
+Runtime::Runtime() : CallStack(1), FunctionTable(1), VariableTable(1) {
+    variableIndex.setRemembering(caches.enabled);
+}
 
 void endProgram(Runtime& runtime, int status) {
     runtime.files.closeAll();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/FileTable.h"
+#include "interpreter/Caches.h"
 #include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
@@ -62,6 +63,7 @@ struct Runtime {
     bool FinishRequested = false;
     bool resetI = false;
     bool cancelInput = false;
+    bool waitsInterrupted = false;  // Ctrl-C at the prompt: a waiting statement stops waiting
 
     // Calls. CallStack[0] and FunctionTable[0] are never used.
     int16_t CurrentPid = 0;
@@ -84,6 +86,10 @@ struct Runtime {
 
     // Expression engine.
     int32_t StackPoolSize = 0;  // evaluation stacks alive at once (at most 32767)
+
+    // What was computed once from texts that do not change (converted expressions, statements,
+    // arguments and block ends per body).
+    Caches caches;
 
     // Output, input and the line editor.
     int32_t LastOutputLength = 0;

@@ -60,6 +60,7 @@ std::string functionLabel(const Runtime& rt) {
 
 void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,
                  bool skipHandler, bool absolutePosition) {
+    ++rt.caches.reports;
     const std::string logCopy = rt.DeveloperLog;
     if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;
     const int32_t where = reportedPosition(rt, position, absolutePosition);

@@ -58,23 +58,23 @@ void assignWholeArray(Runtime& rt, VariableRecord& home, const VariableRecord& s
 }
 
 // A whole array cannot be stored in a scalar or an element; the target keeps its value.
-void assignValue(Runtime& rt, VariableRecord& home, int16_t index, const VariableRecord& source) {
+void assignValue(Runtime& rt, VariableRecord& home, int16_t index, VariableRecord& source) {
     if (isWholeArray(source)) {
         reportMismatch(rt, source.Name, ": dvar <-> darray");
         return;
     }
     if (!home.IsArray) {
-        home.Value = source.Value;
+        home.Value = std::move(source.Value);
         return;
     }
     if (!CheckArrayIndex(rt, home.UpperBound, index, home)) return;
-    home.Elements.mutableAt(index) = source.Value;
+    home.Elements.mutableAt(index) = std::move(source.Value);
 }
 
 }  // namespace
 
 // System variables ("zoq." names, True, False) are refused as SetVariable refuses them.
-void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& source) {
+void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source) {
     if (target.Name.empty()) {
         reportNotIdentifier(rt);
         return;

@@ -7,6 +7,7 @@
 #include "builtins/Dispatcher.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/ElementAccess.h"
 #include "expression/Operators.h"
 #include "expression/Rpn.h"
@@ -34,17 +35,16 @@ class Evaluation {
   public:
     Evaluation(Runtime& rt, bool equalsCompares)
         : rt_(rt), equalsCompares_(equalsCompares), operands_(rt), arguments_(rt) {}
-    std::string run(const std::vector<std::string>& rpn, bool trace);
+    std::string run(const CompiledExpression& expression, bool trace);
 
   private:
-    void step(const std::string& token);
-    bool applyOperator(const std::string& token);
-    void applyValueOperator(const std::string& op);
+    void step(const Step& step);
+    void applyValueOperator(ValueOperator op);
     void assign();
     void increment(double by);
-    void operand(const std::string& token);
     void call(const std::string& token);
-    void element(const std::string& token);
+    void element(const std::string& name);
+    void name(const Step& step);
 
     Runtime& rt_;
     bool equalsCompares_;
@@ -52,50 +52,73 @@ class Evaluation {
     EvaluationStack arguments_;
 };
 
-std::string Evaluation::run(const std::vector<std::string>& rpn, bool trace) {
+std::string Evaluation::run(const CompiledExpression& expression, bool trace) {
     operands_.clear();
-    if (trace) DebugLog(rt_, "    $> " + joinTokens(rpn));
-    for (const std::string& token : rpn)
-        step(token);
+    if (trace) DebugLog(rt_, "    $> " + joinTokens(expression.rpn));
+    for (const Step& s : expression.steps)
+        step(s);
     if (operands_.count() > 1) throw Fault("Invalid expression: too many tokens");
     if (trace) DebugLog(rt_, "    $> " + operands_.top().Value);
     return operands_.popValue();
 }
 
 // One-character operators need two operands ("!" needs one); "++" and "--" are not counted here.
-void Evaluation::step(const std::string& token) {
-    if (IsOperatorToken(token, false) && token != "!" && operands_.count() < 2) {
-        throw Fault("Invalid expression.");
+void Evaluation::step(const Step& s) {
+    if (s.needsTwoOperands && operands_.count() < 2) throw Fault("Invalid expression.");
+    switch (s.kind) {
+        case StepKind::Assign:
+            return assign();
+        case StepKind::Value:
+            return applyValueOperator(s.op);
+        case StepKind::Not:
+            return operands_.pushValue(NotValue(operands_.popValue()));
+        case StepKind::Negate:
+            return operands_.pushValue(NegateValue(operands_.popValue()));
+        case StepKind::Increment:
+            return increment(1);
+        case StepKind::Decrement:
+            return increment(-1);
+        case StepKind::Marker:
+            return operands_.pushMarker(s.text);
+        case StepKind::Text:
+        case StepKind::Number:
+            return operands_.pushValue(s.text);
+        case StepKind::Call:
+            return call(s.text);
+        case StepKind::Element:
+            return element(s.text);
+        case StepKind::Name:
+            return name(s);
     }
-    if (!applyOperator(token)) operand(token);
 }
 
-bool Evaluation::applyOperator(const std::string& token) {
-    if (token == "=") {
-        if (equalsCompares_) {
-            applyValueOperator("==");
+// A variable's slot is found once for as long as no variable comes or goes; anything else (a
+// system variable, the function's own name, an undefined name) is looked up each time.
+void Evaluation::name(const Step& s) {
+    int16_t slot = -1;
+    if (s.plainName && rt_.caches.enabled) {
+        const uint64_t generation = rt_.variableIndex.generation();
+        if (s.found.generation == generation && s.found.pid == rt_.CurrentPid) {
+            slot = s.found.slot;
         } else {
-            assign();
+            slot = FindVariable(rt_, s.text, false);
+            s.found = {generation, rt_.CurrentPid, slot};
         }
-    } else if (IsValueOperator(token)) {
-        applyValueOperator(token);
-    } else if (token == "!") {
-        operands_.pushValue(NotValue(operands_.popValue()));
-    } else if (token == kNegate) {
-        operands_.pushValue(NegateValue(operands_.popValue()));
-    } else if (token == "++" || token == "--") {
-        increment(token == "++" ? 1 : -1);
-    } else {
-        return false;
     }
-    return true;
+    if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
+    rt_.MissReason.clear();
+    const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];
+    if (s.takenAtOnce) return operands_.pushBorrowed(variable);
+    if (!s.assignTarget) return operands_.pushRecord(variable);
+    operands_.pushTarget(variable);
 }
 
-// The right operand is on top.
-void Evaluation::applyValueOperator(const std::string& op) {
-    const std::string b = operands_.popValue();
-    const std::string a = operands_.popValue();
-    operands_.pushValue(ApplyValueOperator(op, a, b));
+// The right operand is on top. A join appends to its own copy of the left one.
+void Evaluation::applyValueOperator(ValueOperator op) {
+    const Operand b = operands_.popOperand();
+    Operand a = operands_.popOperand();
+    if (op == ValueOperator::Join) return operands_.pushValue(std::move(a.take().append(b.text())));
+    operands_.pushValue(ApplyValueOperator(op, a.text(), b.text()));
 }
 
 // "=" outside a condition: the target writes the source's value; the expression's value is empty.
@@ -105,7 +128,7 @@ void Evaluation::assign() {
     VariableRecord source = operands_.popRecord();
     VariableRecord target = operands_.popRecord();
     if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
-    AssignRecord(rt_, target, source);
+    AssignRecord(rt_, target, std::move(source));
     operands_.pushValue(std::string());
 }
 
@@ -116,20 +139,6 @@ void Evaluation::increment(double by) {
     std::string sourceName;
     AssignRecord(rt_, target, MakeValueRecord(value, sourceName));
     operands_.pushValue(value);
-}
-
-void Evaluation::operand(const std::string& token) {
-    if (token == ")" || token == "]") {
-        operands_.pushMarker(token);
-    } else if (!token.empty() && token.front() == '"') {
-        operands_.pushValue(token.size() < 2 ? std::string() : token.substr(1, token.size() - 2));
-    } else if (lastChar(token) == '(') {
-        call(token);
-    } else if (lastChar(token) == '[') {
-        element(token);
-    } else {
-        operands_.pushRecord(GetVariable(rt_, token));
-    }
 }
 
 // The arguments lie above the call's marker, the last one on top; the dispatcher takes them first
@@ -146,18 +155,23 @@ void Evaluation::call(const std::string& token) {
 }
 
 // The index must lie directly above the element's own marker.
-void Evaluation::element(const std::string& token) {
+void Evaluation::element(const std::string& name) {
     const VariableRecord index = operands_.popRecord();
     const bool marked = operands_.topIsMarker("]");
     operands_.popValue();
     if (!marked) throw Fault("Array index error");
-    operands_.pushRecord(ReadElement(rt_, token.substr(0, token.size() - 1), index));
+    operands_.pushRecord(ReadElement(rt_, name, index));
+}
+
+void reportFailure(Runtime& rt, const Fault& fault, const std::string& text) {
+    ReportError(rt, kind::Rpn, std::string(fault.what()) + "\r\nExpression: " + text,
+                rt.ScanPosition);
 }
 
 }  // namespace
 
 std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares) {
-    if (trimBlanks(expression).empty()) return std::string();
+    if (expression.find_first_not_of(' ') == std::string::npos) return std::string();
     bool trace = false;
     if (rt.DevMode && expression.front() == '@') {
         expression.erase(0, 1);
@@ -166,23 +180,34 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
     }
     const std::string text = expression;
     try {
-        return EvaluateRpn(rt, ConvertToRpn(text, equalsCompares), trace, equalsCompares);
+        const auto compiled = CompileExpression(rt, text, equalsCompares);
+        return Evaluation(rt, equalsCompares).run(*compiled, trace);
     } catch (const Fault& fault) {
-        ReportError(rt, kind::Rpn, std::string(fault.what()) + "\r\nExpression: " + text,
-                    rt.ScanPosition);
+        reportFailure(rt, fault, text);
+        return std::string();
+    }
+}
+
+std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
+                             const std::string& text, bool equalsCompares) {
+    try {
+        return Evaluation(rt, equalsCompares).run(compiled, false);
+    } catch (const Fault& fault) {
+        reportFailure(rt, fault, text);
         return std::string();
     }
 }
 
 std::string EvaluateText(Runtime& rt, const std::string& text) {
-    if (trimBlanks(text).empty()) return std::string();
+    if (text.find_first_not_of(' ') == std::string::npos) return std::string();
     std::string copy = text;
     return EvaluateExpression(rt, copy, false);
 }
 
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares) {
-    return Evaluation(rt, equalsCompares).run(rpn, trace);
+    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares)};
+    return Evaluation(rt, equalsCompares).run(compiled, trace);
 }
 
 }  // namespace zoq

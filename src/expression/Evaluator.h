@@ -12,12 +12,17 @@ namespace zoq {
 // Evaluates; a failure is reported as "RPN Error" and gives empty text. In developer mode a
 // leading "@" is removed from the caller's text and switches the trace on.
 std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares);
+struct CompiledExpression;
+// The evaluation of an expression already converted from text (which an error report names).
+std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
+                             const std::string& text, bool equalsCompares);
 // Empty for a blank text, else EvaluateExpression of a copy with "=" as assignment.
 std::string EvaluateText(Runtime& rt, const std::string& text);
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares);
 int CompareValues(const std::string& a, const std::string& op, const std::string& b);
-void AssignRecord(Runtime& rt, VariableRecord& target, const VariableRecord& source);
+// The source's value is moved into the target's home.
+void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source);
 VariableRecord MakeValueRecord(const std::string& value, std::string& name);
 
 }  // namespace zoq

@@ -73,47 +73,109 @@ std::string logicalOr(const std::string& a, const std::string& b) {
     return truth(left || right);
 }
 
-using Arithmetic = std::string (*)(const std::string&, const std::string&);
-
-struct ValueOperator {
-    const char* token;
-    Arithmetic apply;  // null for a comparison
-};
-
-const ValueOperator kValueOperators[] = {{"+", add},        {"-", subtract}, {"*", multiply},
-                                         {"/", divide},     {"^", power},    {"\\", integerDivide},
-                                         {"%", modulo},     {"&", join},     {"&&", logicalAnd},
-                                         {"||", logicalOr}, {"<", nullptr},  {">", nullptr},
-                                         {"<=", nullptr},   {">=", nullptr}, {"<>", nullptr},
-                                         {"!=", nullptr},   {"==", nullptr}};
-
-const ValueOperator* findOperator(const std::string& token) {
-    for (const ValueOperator& op : kValueOperators) {
-        if (token == op.token) return &op;
+bool relationHolds(int order, ValueOperator relation) {
+    switch (relation) {
+        case ValueOperator::Greater:
+            return order > 0;
+        case ValueOperator::Less:
+            return order < 0;
+        case ValueOperator::GreaterOrEqual:
+            return order >= 0;
+        case ValueOperator::LessOrEqual:
+            return order <= 0;
+        case ValueOperator::Equal:
+            return order == 0;
+        case ValueOperator::NotEqual:
+            return order != 0;
+        default:
+            return false;
     }
-    return nullptr;
 }
 
-bool relationHolds(int order, const std::string& op) {
-    if (op == ">") return order > 0;
-    if (op == "<") return order < 0;
-    if (op == ">=") return order >= 0;
-    if (op == "<=") return order <= 0;
-    if (op == "=" || op == "==") return order == 0;
-    if (op == "<>" || op == "!=") return order != 0;
-    return false;
+ValueOperator twoCharOperator(char first, char second) {
+    switch (first) {
+        case '&':
+            return second == '&' ? ValueOperator::And : ValueOperator::None;
+        case '|':
+            return second == '|' ? ValueOperator::Or : ValueOperator::None;
+        case '<':
+            if (second == '=') return ValueOperator::LessOrEqual;
+            return second == '>' ? ValueOperator::NotEqual : ValueOperator::None;
+        case '>':
+            return second == '=' ? ValueOperator::GreaterOrEqual : ValueOperator::None;
+        case '!':
+            return second == '=' ? ValueOperator::NotEqual : ValueOperator::None;
+        case '=':
+            return second == '=' ? ValueOperator::Equal : ValueOperator::None;
+        default:
+            return ValueOperator::None;
+    }
+}
+
+ValueOperator oneCharOperator(char c) {
+    switch (c) {
+        case '+':
+            return ValueOperator::Add;
+        case '-':
+            return ValueOperator::Subtract;
+        case '*':
+            return ValueOperator::Multiply;
+        case '/':
+            return ValueOperator::Divide;
+        case '^':
+            return ValueOperator::Power;
+        case '\\':
+            return ValueOperator::IntegerDivide;
+        case '%':
+            return ValueOperator::Modulo;
+        case '&':
+            return ValueOperator::Join;
+        case '<':
+            return ValueOperator::Less;
+        case '>':
+            return ValueOperator::Greater;
+        default:
+            return ValueOperator::None;
+    }
 }
 
 }  // namespace
 
-bool IsValueOperator(const std::string& token) {
-    return findOperator(token) != nullptr;
+ValueOperator FindValueOperator(const std::string& token) {
+    if (token.size() == 1) return oneCharOperator(token[0]);
+    if (token.size() == 2) return twoCharOperator(token[0], token[1]);
+    return ValueOperator::None;
+}
+
+std::string ApplyValueOperator(ValueOperator op, const std::string& a, const std::string& b) {
+    switch (op) {
+        case ValueOperator::Add:
+            return add(a, b);
+        case ValueOperator::Subtract:
+            return subtract(a, b);
+        case ValueOperator::Multiply:
+            return multiply(a, b);
+        case ValueOperator::Divide:
+            return divide(a, b);
+        case ValueOperator::Power:
+            return power(a, b);
+        case ValueOperator::IntegerDivide:
+            return integerDivide(a, b);
+        case ValueOperator::Modulo:
+            return modulo(a, b);
+        case ValueOperator::Join:
+            return join(a, b);
+        case ValueOperator::And:
+            return logicalAnd(a, b);
+        case ValueOperator::Or:
+            return logicalOr(a, b);
+        default:
+            return IntText(CompareValues(a, op, b));
+    }
 }
 
 std::string ApplyValueOperator(const std::string& op, const std::string& a, const std::string& b) {
-    const ValueOperator* found = findOperator(op);
-    if (found && found->apply) return found->apply(a, b);
-    return IntText(CompareValues(a, op, b));
+    return ApplyValueOperator(FindValueOperator(op), a, b);
 }
 
 std::string NotValue(const std::string& operand) {
@@ -125,7 +187,7 @@ std::string NegateValue(const std::string& operand) {
 }
 
 // Numbers compare as numbers as soon as one side is numeric; two texts compare by character code.
-int CompareValues(const std::string& a, const std::string& op, const std::string& b) {
+int CompareValues(const std::string& a, ValueOperator relation, const std::string& b) {
     int order = 0;
     if (IsNumericText(a) || IsNumericText(b)) {
         const double x = NumericValue(a);
@@ -134,7 +196,12 @@ int CompareValues(const std::string& a, const std::string& op, const std::string
     } else {
         order = a.compare(b);
     }
-    return relationHolds(order, op) ? 1 : 0;
+    return relationHolds(order, relation) ? 1 : 0;
+}
+
+// "=" compares as "==" here; any other text names no relation.
+int CompareValues(const std::string& a, const std::string& op, const std::string& b) {
+    return CompareValues(a, op == "=" ? ValueOperator::Equal : FindValueOperator(op), b);
 }
 
 }  // namespace zoq

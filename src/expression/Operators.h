@@ -6,13 +6,37 @@
 
 namespace zoq {
 
-// Whether the token is a two-operand operator of this kind ("=" is not: it assigns or compares).
-bool IsValueOperator(const std::string& token);
+enum class ValueOperator {
+    None,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    IntegerDivide,
+    Modulo,
+    Join,
+    And,
+    Or,
+    Less,
+    Greater,
+    LessOrEqual,
+    GreaterOrEqual,
+    NotEqual,  // "<>" and "!="
+    Equal,     // "==" (and "=" where it compares)
+};
+
+// The two-operand operator the token names; None for any other token ("=" included: it assigns
+// or compares).
+ValueOperator FindValueOperator(const std::string& token);
 // a is the left operand, b the right one.
+std::string ApplyValueOperator(ValueOperator op, const std::string& a, const std::string& b);
 std::string ApplyValueOperator(const std::string& op, const std::string& a, const std::string& b);
 // "!": "1" for an operand that reads as 0, else "0".
 std::string NotValue(const std::string& operand);
 // The sign in front of an operand.
 std::string NegateValue(const std::string& operand);
+// 1 when the relation holds, else 0; a relation of None never holds.
+int CompareValues(const std::string& a, ValueOperator relation, const std::string& b);
 
 }  // namespace zoq

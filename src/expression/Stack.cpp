@@ -5,35 +5,78 @@ namespace zoq {
 EvaluationStack::EvaluationStack(Runtime& rt) : rt_(rt) {
     if (rt_.StackPoolSize >= kStackPoolLimit) raiseOverflow();
     ++rt_.StackPoolSize;
+    auto& spare = rt_.caches.stacks().spare;
+    if (!spare.empty()) {
+        entries_.adopt(std::move(spare.back()));
+        spare.pop_back();
+    }
 }
 
+// Storage of a few entries goes back for the next stack; a big one is let go.
 EvaluationStack::~EvaluationStack() {
     --rt_.StackPoolSize;
+    std::vector<StackEntry> storage = entries_.release();
+    auto& spare = rt_.caches.stacks().spare;
+    if (storage.capacity() > 0 && storage.capacity() <= 64 && spare.size() < 64) {
+        spare.push_back(std::move(storage));
+    }
 }
 
 void EvaluationStack::pushValue(std::string value) {
-    StackEntry entry;
-    entry.record.Value = std::move(value);
-    entries_.push(std::move(entry));
+    entries_.emplace().record.Value = std::move(value);
 }
 
 void EvaluationStack::pushMarker(std::string marker) {
-    StackEntry entry;
+    StackEntry& entry = entries_.emplace();
     entry.record.Value = std::move(marker);
     entry.marker = true;
-    entries_.push(std::move(entry));
 }
 
-void EvaluationStack::pushRecord(VariableRecord record) {
-    entries_.push(StackEntry{std::move(record), false});
+void EvaluationStack::pushRecord(VariableRecord&& record) {
+    entries_.emplace().record = std::move(record);
+}
+
+void EvaluationStack::pushRecord(const VariableRecord& record) {
+    entries_.emplace().record = record;
+}
+
+void EvaluationStack::pushTarget(const VariableRecord& record) {
+    VariableRecord& target = entries_.emplace().record;
+    target.Name = record.Name;
+    target.Owner = record.Owner;
+    target.Pid = record.Pid;
+    target.IsArray = record.IsArray;
+    target.Elements = record.Elements;
+    target.ElementIndex = record.ElementIndex;
+    target.UpperBound = record.UpperBound;
+    target.Slot = record.Slot;
+    target.IsReturnSlot = record.IsReturnSlot;
+}
+
+void EvaluationStack::pushBorrowed(const VariableRecord& record) {
+    entries_.emplace().borrowed = &record;
 }
 
 std::string EvaluationStack::popValue() {
-    return std::move(entries_.pop().record.Value);
+    StackEntry& entry = entries_.topToTake();
+    std::string value = entry.borrowed ? entry.borrowed->Value : std::move(entry.record.Value);
+    entries_.drop();
+    return value;
+}
+
+Operand EvaluationStack::popOperand() {
+    StackEntry& entry = entries_.topToTake();
+    Operand operand =
+        entry.borrowed ? Operand(&entry.borrowed->Value) : Operand(std::move(entry.record.Value));
+    entries_.drop();
+    return operand;
 }
 
 VariableRecord EvaluationStack::popRecord() {
-    return std::move(entries_.pop().record);
+    StackEntry& entry = entries_.topToTake();
+    VariableRecord record = entry.borrowed ? *entry.borrowed : std::move(entry.record);
+    entries_.drop();
+    return record;
 }
 
 bool EvaluationStack::topIsMarker(std::string_view marker) const {

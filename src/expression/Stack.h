@@ -27,7 +27,14 @@ class BoundedStack {
   public:
     void push(Entry entry) {
         if (count() >= kStackEntryLimit) raiseOverflow();
+        if (entries_.capacity() == 0) entries_.reserve(8);
         entries_.push_back(std::move(entry));
+    }
+    // A new entry at the top, default-constructed, to be filled in place.
+    Entry& emplace() {
+        if (count() >= kStackEntryLimit) raiseOverflow();
+        if (entries_.capacity() == 0) entries_.reserve(8);
+        return entries_.emplace_back();
     }
     Entry pop() {
         if (entries_.empty()) raiseSubscriptOutOfRange();
@@ -35,6 +42,12 @@ class BoundedStack {
         entries_.pop_back();
         return entry;
     }
+    // The top entry, to be moved from, and its removal.
+    Entry& topToTake() {
+        if (entries_.empty()) raiseSubscriptOutOfRange();
+        return entries_.back();
+    }
+    void drop() { entries_.pop_back(); }
     const Entry& top() const {
         if (entries_.empty()) raiseSubscriptOutOfRange();
         return entries_.back();
@@ -42,6 +55,12 @@ class BoundedStack {
     bool empty() const { return entries_.empty(); }
     int16_t count() const { return static_cast<int16_t>(entries_.size()); }
     void clear() { entries_.clear(); }
+    // Storage handed in and taken back, so that it can serve the next stack.
+    void adopt(std::vector<Entry>&& storage) { entries_ = std::move(storage); }
+    std::vector<Entry> release() {
+        entries_.clear();
+        return std::move(entries_);
+    }
 
   private:
     std::vector<Entry> entries_;
@@ -54,6 +73,27 @@ class BoundedStack {
 struct StackEntry {
     VariableRecord record;
     bool marker = false;
+    // A variable read in place: set only for an operand that an operator takes before anything
+    // else can run, so the variable cannot change in between. Reading the entry copies it.
+    const VariableRecord* borrowed = nullptr;
+};
+
+// An operator's operand: its own text, or the text of a variable read in place.
+class Operand {
+  public:
+    explicit Operand(std::string own) : own_(std::move(own)) {}
+    explicit Operand(const std::string* view) : view_(view) {}
+    const std::string& text() const { return view_ ? *view_ : own_; }
+    std::string take() { return view_ ? *view_ : std::move(own_); }
+
+  private:
+    std::string own_;
+    const std::string* view_ = nullptr;
+};
+
+// The storage of evaluation stacks that have gone, kept for the next ones.
+struct StackStore {
+    std::vector<std::vector<StackEntry>> spare;
 };
 
 // An evaluation stack, counted in Runtime::StackPoolSize while it lives.
@@ -69,10 +109,20 @@ class EvaluationStack {
     void pushValue(std::string value);
     // The marker ")" (start of a call's arguments) or "]" (start of an element's index).
     void pushMarker(std::string marker);
-    void pushRecord(VariableRecord record);
+    void pushRecord(VariableRecord&& record);
+    void pushRecord(const VariableRecord& record);
+    // A record without its value: an assignment's target is written where it lives.
+    void pushTarget(const VariableRecord& record);
+    // A variable that the next operator takes, read where it lives.
+    void pushBorrowed(const VariableRecord& record);
     std::string popValue();
+    // The value on top, without a copy when it is a variable read in place.
+    Operand popOperand();
     VariableRecord popRecord();
-    const VariableRecord& top() const { return entries_.top().record; }
+    const VariableRecord& top() const {
+        const StackEntry& entry = entries_.top();
+        return entry.borrowed ? *entry.borrowed : entry.record;
+    }
     // Whether the top entry is that marker (false for an empty stack).
     bool topIsMarker(std::string_view marker) const;
     int16_t count() const { return entries_.count(); }

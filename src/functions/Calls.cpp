@@ -33,6 +33,7 @@ struct SavedState {
     std::string text;
     std::string function;
     int16_t pid;
+    BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
 // The next call-frame id: one more than the last, or, once the counter is at its top, the
@@ -70,7 +71,8 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 }
 
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
-    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid};
+    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid,
+                     rt.caches.current(rt.CurrentText)};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
@@ -83,9 +85,10 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     rt.CurrentPid = saved.pid;
     rt.CurrentFunction = std::move(saved.function);
     rt.CurrentText = std::move(saved.text);
+    rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
-    VariableRecord result = frame;
+    VariableRecord result = std::move(frame);
     frame = VariableRecord();
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
     return result;
@@ -168,7 +171,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
                                       std::vector<VariableRecord>& arguments) {
-    if (lowerText(name) == "main") {
+    if (equalsNoCase(name, "main")) {
         ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
         return VariableRecord();
     }
@@ -177,8 +180,9 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
         return VariableRecord();
     }
     const int16_t index = FindFunction(rt, name, true);
-    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const std::vector<std::string> params = SplitArguments(rt, entry.Params, ",");
+    // The table is filled once by the linker and never changes while the script runs.
+    const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const std::vector<std::string> params = SplitAtCommas(rt, entry.Params);
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);
@@ -205,7 +209,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         ReportError(rt, kind::Syntax, "Function undefined (EF): " + name, rt.ScanPosition);
         return VariableRecord();
     }
-    const FunctionRecord entry = rt.FunctionTable[static_cast<size_t>(index)];
+    const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);

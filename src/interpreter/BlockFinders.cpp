@@ -1,4 +1,5 @@
-// The finders scan CurrentText afresh every time a block end is needed. findCase, findSwitchEnd,
+// The finders scan CurrentText when a block end is first needed from a position (the body
+// remembers it; findCase evaluates its labels and always scans). findCase, findSwitchEnd,
 // FindLoopEnd and FindLoopStart compare their keywords exactly, in lower case; FindIfEnd ignores
 // case; FindForEnd finds "next " in any case but compares the loop variable's name exactly.
 #include "interpreter/BlockFinders.h"
@@ -46,52 +47,39 @@ int32_t fail(Runtime& rt, const std::string& message) {
     return 0;
 }
 
+bool isCaseMark(const Runtime& rt, int32_t i) {
+    return exactAt(rt, i, "case ") || exactAt(rt, i, "default:") || exactAt(rt, i, "switch ") ||
+           (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10));
+}
+
+// The first position from i on where findCase has a keyword to decide on, passing over quoted
+// text; past the end when there is none. The labels are evaluated each time they are reached,
+// but where they stand depends on the text alone, so a body remembers it.
+int32_t caseMark(const Runtime& rt, int32_t from) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    const bool kept = body && from >= 1 && static_cast<size_t>(from) < body->caseMarks.size();
+    if (kept && body->caseMarks[static_cast<size_t>(from)] != 0) {
+        return body->caseMarks[static_cast<size_t>(from)];
+    }
+    int32_t i = from;
+    for (; i <= textLength(rt); ++i) {
+        if (isCaseMark(rt, i)) break;
+        i = skipQuote(rt, i);
+    }
+    if (kept) body->caseMarks[static_cast<size_t>(from)] = i;
+    return i;
+}
+
 bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
     std::string list = ReadArgument(rt, pos, ":", false);
-    return MatchesCaseList(rt, caseValue, SplitArguments(rt, list, ","), true);
+    return MatchesCaseList(rt, caseValue, SplitAtCommas(rt, list), true);
 }
 
 bool startsElseif(const Runtime& rt, int32_t ifPos) {
     return matchesAt(rt.CurrentText, ifPos - 4, "elseif");
 }
 
-}  // namespace
-
-bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
-    int after = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) + keywordLen);
-    int before = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) - 1);
-    return after >= 0 && !isWordCode(after) && before >= 0 && !isWordCode(before);
-}
-
-int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
-    int32_t depth = 0;
-    for (int32_t i = startPos; i <= textLength(rt); ++i) {
-        if (exactAt(rt, i, "case ")) {
-            if (depth > 0) {
-                i += 4;
-                continue;
-            }
-            int32_t afterLabel = i + 5;
-            if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
-            i = afterLabel - 1;
-        } else if (exactAt(rt, i, "default:")) {
-            if (depth == 0) return i + 8;
-            i += 7;
-        } else if (exactAt(rt, i, "switch ")) {
-            ++depth;
-            i += 6;
-        } else if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) {
-            if (depth == 0) return i + 10;
-            --depth;
-            i += 9;
-        } else {
-            i = skipQuote(rt, i);
-        }
-    }
-    return 0;
-}
-
-int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
+int32_t switchEnd(Runtime& rt, int32_t startPos) {
     int32_t depth = 0;
     for (int32_t i = startPos; i <= textLength(rt); ++i) {
         if (exactAt(rt, i, "switch ")) {
@@ -107,8 +95,6 @@ int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
     }
     return fail(rt, "Expected 'endswitch;'");
 }
-
-namespace {
 
 constexpr int32_t kDoLength = 9;   // "do until " and "do while "
 constexpr int32_t kNotFound = -1;  // a do at the text's start is found at 0
@@ -179,17 +165,6 @@ int32_t scanLoopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
     return kNotFound;
 }
 
-template <typename Scan>
-int32_t remembered(std::unordered_map<int32_t, int32_t>* known, int32_t startPos, Scan scan) {
-    if (known) {
-        const auto found = known->find(startPos);
-        if (found != known->end()) return found->second;
-    }
-    const int32_t result = scan();
-    if (known) (*known)[startPos] = result;
-    return result;
-}
-
 // The scan of FindOutsideQuotes for "loop". Every start before the first double quote it meets
 // (or up to what it found) has the same outcome: the memo keeps that span. -1: an end-quote is
 // missing, which only the original scan reports.
@@ -210,38 +185,20 @@ LoopMemo::Span scanLoopWord(const std::string& text, int32_t startPos) {
     return {static_cast<int32_t>(firstQuote ? firstQuote : length + 1), 0};
 }
 
-}  // namespace
-
-bool LoopWordFollows(Runtime& rt, int32_t startPos, LoopMemo& memo) {
-    auto known = memo.loopWords.upper_bound(startPos);
-    int32_t found;
-    if (known != memo.loopWords.begin() && startPos < std::prev(known)->second.end) {
-        found = std::prev(known)->second.found;
-    } else {
-        const LoopMemo::Span span = scanLoopWord(rt.CurrentText, startPos);
-        memo.loopWords[startPos] = span;
-        found = span.found;
-    }
-    if (found < 0) return ContainsOutsideQuotes(rt, startPos, rt.CurrentText, "loop");
-    return found != 0;
-}
-
-int32_t FindLoopEnd(Runtime& rt, int32_t startPos, LoopMemo* memo) {
-    const int32_t end = remembered(memo ? &memo->ends : nullptr, startPos,
-                                   [&] { return scanLoopEnd(rt, startPos, memo); });
+int32_t loopEnd(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    const int32_t end = scanLoopEnd(rt, startPos, memo);
     return end != kNotFound ? end : fail(rt, "Expected 'loop'");
 }
 
 // Scanning backward, a double quote toggles whether the scan is inside quoted text.
-int32_t FindLoopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
-    const int32_t start = remembered(memo ? &memo->starts : nullptr, startPos,
-                                     [&] { return scanLoopStart(rt, startPos, memo); });
+int32_t loopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    const int32_t start = scanLoopStart(rt, startPos, memo);
     return start != kNotFound ? start : fail(rt, "Expected 'do' before 'loop' or 'continue'");
 }
 
 // An "endif" is recognised when the scan reaches its "i"; a nested if is skipped whole by a
 // search of its own, so its else is never taken for this one's.
-int32_t FindIfEnd(Runtime& rt, int32_t startPos, bool useElse) {
+int32_t ifEnd(Runtime& rt, int32_t startPos, bool useElse) {
     const int32_t length = textLength(rt);
     for (int32_t i = startPos; i <= length; ++i) {
         if (matchesAt(rt.CurrentText, i, "else")) {
@@ -261,7 +218,7 @@ int32_t FindIfEnd(Runtime& rt, int32_t startPos, bool useElse) {
 }
 
 // Loops of the same variable are not counted: the first later next naming it ends the search.
-int32_t FindForEnd(Runtime& rt, int32_t startPos, const std::string& var) {
+int32_t forEnd(Runtime& rt, int32_t startPos, const std::string& var) {
     int32_t p = startPos;
     while (true) {
         int32_t found = FindOutsideQuotes(rt, p + 1, rt.CurrentText, "next ");
@@ -269,6 +226,98 @@ int32_t FindForEnd(Runtime& rt, int32_t startPos, const std::string& var) {
         p = found + 5;
         if (ReadArgument(rt, p, ";", false) == var) return p;
     }
+}
+
+// The block finders depend on the text and the position alone (and on the loop variable's
+// name), so a body remembers what they found.
+enum class Finder : char {
+    SwitchEnd = 'S',
+    LoopEnd = 'E',
+    LoopStart = 'B',
+    IfEnd = 'I',
+    IfElse = 'J',
+    ForEnd = 'F'
+};
+
+template <typename Compute>
+int32_t remembered(Runtime& rt, Finder finder, int32_t startPos, const std::string& key,
+                   Compute compute) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    // The key: the finder's letter, then the loop variable's name.
+    return cachedAt(rt.caches, body ? &body->blockEnds : nullptr, startPos,
+                    static_cast<char>(finder) + key, compute);
+}
+
+}  // namespace
+
+bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
+    int after = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) + keywordLen);
+    int before = codeAt(rt.CurrentText, static_cast<int64_t>(keywordPos) - 1);
+    return after >= 0 && !isWordCode(after) && before >= 0 && !isWordCode(before);
+}
+
+int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
+    int32_t depth = 0;
+    for (int32_t i = caseMark(rt, startPos); i <= textLength(rt); i = caseMark(rt, i + 1)) {
+        if (exactAt(rt, i, "case ")) {
+            if (depth > 0) {
+                i += 4;
+                continue;
+            }
+            int32_t afterLabel = i + 5;
+            if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
+            i = afterLabel - 1;
+        } else if (exactAt(rt, i, "default:")) {
+            if (depth == 0) return i + 8;
+            i += 7;
+        } else if (exactAt(rt, i, "switch ")) {
+            ++depth;
+            i += 6;
+        } else if (depth == 0) {
+            return i + 10;  // "endswitch;"
+        } else {
+            --depth;
+            i += 9;
+        }
+    }
+    return 0;
+}
+
+int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {
+    return remembered(rt, Finder::SwitchEnd, startPos, {}, [&] { return switchEnd(rt, startPos); });
+}
+
+int32_t FindLoopEnd(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    return remembered(rt, Finder::LoopEnd, startPos, {},
+                      [&] { return loopEnd(rt, startPos, memo); });
+}
+
+int32_t FindLoopStart(Runtime& rt, int32_t startPos, LoopMemo* memo) {
+    return remembered(rt, Finder::LoopStart, startPos, {},
+                      [&] { return loopStart(rt, startPos, memo); });
+}
+
+int32_t FindIfEnd(Runtime& rt, int32_t startPos, bool useElse) {
+    return remembered(rt, useElse ? Finder::IfElse : Finder::IfEnd, startPos, {},
+                      [&] { return ifEnd(rt, startPos, useElse); });
+}
+
+int32_t FindForEnd(Runtime& rt, int32_t startPos, const std::string& var) {
+    return remembered(rt, Finder::ForEnd, startPos, var, [&] { return forEnd(rt, startPos, var); });
+}
+
+bool LoopWordFollows(Runtime& rt, int32_t startPos, LoopMemo& memo) {
+    auto known = memo.loopWords.upper_bound(startPos);
+    int32_t found;
+    if (known != memo.loopWords.begin() && startPos < std::prev(known)->second.end) {
+        found = std::prev(known)->second.found;
+    } else {
+        const LoopMemo::Span span = scanLoopWord(rt.CurrentText, startPos);
+        memo.loopWords[startPos] = span;
+        found = span.found;
+    }
+    if (found < 0) return ContainsOutsideQuotes(rt, startPos, rt.CurrentText, "loop");
+    return found != 0;
 }
 
 }  // namespace zoq

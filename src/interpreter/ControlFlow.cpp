@@ -45,8 +45,8 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
 
 Ending IfStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 3;
-    std::string condition = ReadArgument(rt, pos, "then", false);
-    run.Position = conditionHolds(rt, condition) ? pos : FindIfEnd(rt, pos, true);
+    const bool holds = StrictNumber(EvaluateArgument(rt, pos, "then", true)) != 0;
+    run.Position = holds ? pos : FindIfEnd(rt, pos, true);
     return Ending::Advance;
 }
 
@@ -122,8 +122,7 @@ Ending EndswitchStatement(Runtime& /*rt*/, BodyRun& run) {
 // The value goes to the running call's return slot through an assignment to the function's name.
 Ending ReturnStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 7;
-    std::string assignment = rt.CurrentFunction + " = " + ReadArgument(rt, pos, ";", false);
-    EvaluateExpression(rt, assignment, false);
+    EvaluateArgument(rt, pos, ";", false, rt.CurrentFunction + " = ");
     return leaveBody(rt, run);
 }
 

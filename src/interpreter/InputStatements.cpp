@@ -38,6 +38,7 @@ void readInWindow(Runtime& rt, InputKind kind) {
     rt.InputLength = 0;
     rt.frontend->setLocked(false);
     WaitUntil(rt, [&rt] { return inputOver(rt); });
+    if (!rt.frontend->isLocked()) rt.frontend->setLocked(true);
 }
 
 Ending readInput(Runtime& rt, BodyRun& run, int32_t keywordLength, InputKind kind) {

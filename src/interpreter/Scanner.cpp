@@ -27,8 +27,7 @@ namespace zoq {
 namespace {
 
 Ending runExpression(Runtime& rt, BodyRun& run) {
-    std::string expression = ReadArgument(rt, run.Position, ";", false);
-    EvaluateExpression(rt, expression, false);
+    EvaluateArgument(rt, run.Position, ";", false);
     return Ending::Advance;
 }
 
@@ -151,16 +150,46 @@ bool entryMatches(const Runtime& rt, const Entry& e, int32_t position) {
     return matchesAt(rt.CurrentText, position, e.keyword);
 }
 
-Ending dispatch(Runtime& rt, BodyRun& run) {
-    const char first = lowerChar(rt.CurrentText[static_cast<size_t>(run.Position - 1)]);
+// The table entry whose keyword starts at the position, -1 when the text there is an expression.
+int16_t findStatement(const Runtime& rt, int32_t position) {
+    const char first = lowerChar(rt.CurrentText[static_cast<size_t>(position - 1)]);
     for (const Entry* e : buckets()[static_cast<unsigned char>(first)]) {
-        if (entryMatches(rt, *e, run.Position)) return e->handler(rt, run);
+        if (entryMatches(rt, *e, position)) {
+            return static_cast<int16_t>(e - statementTable().data());
+        }
     }
-    return runExpression(rt, run);
+    return -1;
+}
+
+// Which statement starts at a position depends on the text alone, so a body remembers it.
+Ending dispatch(Runtime& rt, BodyRun& run) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    int16_t found = 0;
+    if (body) {
+        int16_t& known = body->statements[static_cast<size_t>(run.Position)];
+        if (known == 0) known = static_cast<int16_t>(findStatement(rt, run.Position) + 2);
+        found = static_cast<int16_t>(known - 2);
+    } else {
+        found = findStatement(rt, run.Position);
+    }
+    if (found < 0) return runExpression(rt, run);
+    return statementTable()[static_cast<size_t>(found)].handler(rt, run);
 }
 
 bool isSkipped(int c) {
     return c < 36 || c > 192;
+}
+
+// The first position from this one whose character is not skipped (one past the end when none).
+int32_t nextCode(Runtime& rt, int32_t position, int32_t length) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    int32_t* known = body ? &body->nextCode[static_cast<size_t>(position)] : nullptr;
+    if (known && *known != 0) return *known;
+    int32_t p = position;
+    while (p <= length && isSkipped(codeAt(rt.CurrentText, p)))
+        ++p;
+    if (known) *known = p;
+    return p;
 }
 
 // The scan loop; false when the run stopped without its end-of-body steps.
@@ -178,7 +207,9 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
         }
         reexamine = false;
         if (isSkipped(codeAt(rt.CurrentText, run.Position))) {
-            run.Position += 1;
+            // Nothing changes while blanks are passed, so with no stop pending they go at once.
+            run.Position = rt.resetI || rt.FinishRequested ? run.Position + 1
+                                                           : nextCode(rt, run.Position, run.Length);
             continue;
         }
         EndIfRequested(rt);
@@ -202,9 +233,24 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
     }
 }
 
+// Gives back the caches' binding of the run that started this one, however this one ends.
+class BindingGuard {
+  public:
+    explicit BindingGuard(Runtime& rt) : rt_(rt), outer_(rt.caches.binding()) {}
+    ~BindingGuard() { rt_.caches.restore(outer_); }
+    BindingGuard(const BindingGuard&) = delete;
+    BindingGuard& operator=(const BindingGuard&) = delete;
+
+  private:
+    Runtime& rt_;
+    Caches::Binding outer_;
+};
+
 // Runs the text; false when it stopped without its end-of-body steps.
 bool runBody(Runtime& rt, const std::string& script, bool isMain) {
+    BindingGuard guard(rt);
     rt.CurrentText = script;
+    rt.caches.bind(rt.CurrentText);
     BodyRun run;
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
     run.IsMain = isMain;

@@ -2,6 +2,7 @@
 
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -18,9 +19,7 @@ void syntaxError(Runtime& rt, const std::string& message) {
     ReportError(rt, kind::Syntax, message, rt.ScanPosition);
 }
 
-}  // namespace
-
-int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+int32_t findOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                           const std::string& target) {
     const int64_t length = static_cast<int64_t>(text.size());
     for (int64_t p = start; p <= length; ++p) {
@@ -37,6 +36,30 @@ int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
     return 0;
 }
 
+// The argument's text and the position past its terminator; the position stays when there is no
+// terminator.
+BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, const std::string& terminator,
+                            const std::string& t) {
+    const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
+    if (found == 0) {
+        syntaxError(rt, "Expected '" + terminator + "'");
+        return {startPos, std::string()};
+    }
+    const int32_t rawLength = found - startPos;
+    return {startPos + rawLength + static_cast<int32_t>(terminator.size()),
+            trimBlanks(midText(t, startPos, rawLength))};
+}
+
+}  // namespace
+
+// Where a target stands in the running text depends on the text alone: the body remembers it.
+int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
+                          const std::string& target) {
+    BodyCache* body = &text == &rt.CurrentText ? rt.caches.current(text) : nullptr;
+    return cachedAt(rt.caches, body ? &body->found : nullptr, start, target,
+                    [&] { return findOutsideQuotes(rt, start, text, target); });
+}
+
 bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                            const std::string& target) {
     return FindOutsideQuotes(rt, start, text, target) != 0;
@@ -44,17 +67,39 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text) {
-    const std::string& t = textOrCurrent(rt, text);
-    const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
-    if (found == 0) {
-        syntaxError(rt, "Expected '" + terminator + "'");
-        return std::string();
+    if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
+    BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
+    const BodyCache::Argument argument =
+        cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
+                 [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
+    startPos = argument.end;
+    return evaluate ? EvaluateText(rt, argument.text) : argument.text;
+}
+
+std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+                             bool equalsCompares, const std::string& prefix) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    const std::string key = prefix.empty() ? terminator : terminator + '\0' + prefix;
+    if (body) {
+        const BodyCache::Expression* known = body->expressions.find(startPos, key);
+        if (known && known->equalsCompares == equalsCompares) {
+            startPos = known->end;
+            return EvaluateCompiled(rt, *known->compiled, known->text, equalsCompares);
+        }
     }
-    const int32_t rawLength = found - startPos;
-    std::string result = trimBlanks(midText(t, startPos, rawLength));
-    startPos += rawLength + static_cast<int32_t>(terminator.size());
-    if (evaluate) result = EvaluateText(rt, result);
-    return result;
+    const int32_t start = startPos;
+    const uint64_t before = rt.caches.reports;
+    std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
+    const bool readCleanly = rt.caches.reports == before;
+    const std::string written = text;
+    std::string value = EvaluateExpression(rt, text, equalsCompares);
+    if (body && readCleanly) {
+        if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
+            body->expressions.put(start, key,
+                                  {startPos, equalsCompares, written, std::move(compiled)});
+        }
+    }
+    return value;
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {
@@ -116,6 +161,17 @@ std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
         }
         p += 1;
     }
+    return pieces;
+}
+
+std::vector<std::string> SplitAtCommas(Runtime& rt, const std::string& text) {
+    if (!rt.caches.enabled) return SplitArguments(rt, text, ",");
+    auto& store = rt.caches.commaLists;
+    auto hit = store.find(text);
+    if (hit != store.end()) return hit->second;
+    const uint64_t before = rt.caches.reports;
+    std::vector<std::string> pieces = SplitArguments(rt, text, ",");
+    if (rt.caches.reports == before) store.emplace(text, pieces);
     return pieces;
 }
 

@@ -18,11 +18,17 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 // startPos moves just past the terminator. An empty text means CurrentText.
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text = std::string());
+// ReadArgument, then EvaluateExpression of prefix and the argument; outside developer mode a
+// body remembers the argument and its conversion, so that the next run only evaluates it.
+std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+                             bool equalsCompares, const std::string& prefix = std::string());
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());
 std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
                                         const std::string& separator);
+// SplitArguments at ",", once per text unless the split reported an error.
+std::vector<std::string> SplitAtCommas(Runtime& rt, const std::string& text);
 bool MatchesCaseList(Runtime& rt, const std::string& value,
                      const std::vector<std::string>& caseValues, bool equalsCompares);
 

@@ -32,7 +32,7 @@ void PauseSeconds(Runtime& rt, double seconds) {
     if (!(seconds > 0)) return;
     const Clock::time_point start = Clock::now();
     rt.frontend->processEvents();
-    for (double left = seconds - secondsSince(start); left > 0;
+    for (double left = seconds - secondsSince(start); left > 0 && !rt.waitsInterrupted;
          left = seconds - secondsSince(start)) {
         rt.frontend->waitForEvents(roundMilliseconds(left));
     }
@@ -44,7 +44,7 @@ void Pause(Runtime& rt, const std::string& seconds) {
 
 void WaitUntil(Runtime& rt, const std::function<bool()>& done) {
     rt.frontend->processEvents();
-    while (!done())
+    while (!done() && !rt.waitsInterrupted)
         rt.frontend->waitForEvents(kIdleRoundMilliseconds);
 }
 

@@ -1,5 +1,6 @@
 #include "repl/Prompt.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,9 +20,12 @@ const int kInterruptedStatus = 130;
 Runtime* watched = nullptr;
 volatile std::sig_atomic_t entryRunning = 0;
 volatile std::sig_atomic_t interruptSeen = 0;
+// Written by the handler so that a statement waiting in the event loop wakes up and sees it.
+int wakeWrite = -1;
+int wakeRead = -1;
 
-// A statement that waits (a pause, an input) only stops after its wait; a second Ctrl-C while
-// the entry has not stopped yet ends the session at once.
+// Every body stops at its next statement and a waiting statement stops waiting; a second Ctrl-C
+// while the entry has not stopped yet (one long statement) ends the session at once.
 void onInterrupt(int) {
     if (entryRunning && interruptSeen) {
         const char message[] = "\nInterrupted again: the session ends\n";
@@ -30,8 +34,12 @@ void onInterrupt(int) {
         _exit(kInterruptedStatus);
     }
     interruptSeen = 1;
-    if (entryRunning && watched)
+    if (entryRunning && watched) {
         std::atomic_ref<bool>(watched->FinishRequested).store(true, std::memory_order_relaxed);
+        std::atomic_ref<bool>(watched->waitsInterrupted).store(true, std::memory_order_relaxed);
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &wake, 1);
+    }
 }
 
 bool takeInterrupt() {
@@ -42,6 +50,7 @@ bool takeInterrupt() {
 
 void runEntry(ReplSession& session, const std::string& entry, FILE* errors) {
     takeInterrupt();
+    if (watched) watched->waitsInterrupted = false;
     entryRunning = 1;
     session.run(entry);
     entryRunning = 0;
@@ -52,11 +61,26 @@ void runEntry(ReplSession& session, const std::string& entry, FILE* errors) {
 
 void WatchInterrupts(Runtime& rt) {
     watched = &rt;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: a read at the prompt returns and the line is dropped
     sigaction(SIGINT, &action, nullptr);
+}
+
+int InterruptWakeDescriptor() {
+    return wakeRead;
+}
+
+void DrainInterruptWakes() {
+    char drained[64];
+    while (::read(wakeRead, drained, sizeof drained) > 0) {
+    }
 }
 
 bool InterruptPending() {

@@ -13,6 +13,11 @@ namespace zoq {
 // Catches SIGINT for the whole session: while an entry runs, every body stops at its next
 // statement.
 void WatchInterrupts(Runtime& rt);
+// Read end of the pipe the handler writes to on Ctrl-C during an entry, so that an event loop
+// waiting in a statement (a pause, an input) wakes up; -1 when there is none. Drain it when it
+// is readable.
+int InterruptWakeDescriptor();
+void DrainInterruptWakes();
 // Whether Ctrl-C was pressed and the prompt has not seen it yet (the line editor's reads stop).
 bool InterruptPending();
 void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors);

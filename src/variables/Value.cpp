@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "Fault.h"
 
@@ -102,6 +104,21 @@ std::string leadingNumber(std::string_view t, bool allowCommas) {
     return out;
 }
 
+// An optional "-" and 1 to 15 digits, nothing else: the value the full reading gives, exactly.
+bool plainInteger(std::string_view t, double& value) {
+    const bool negative = !t.empty() && t[0] == '-';
+    const std::string_view digits = t.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 15) return false;
+    int64_t whole = 0;
+    for (char c : digits) {
+        if (!isDigit(c)) return false;
+        whole = whole * 10 + (c - '0');
+    }
+    value = static_cast<double>(whole);
+    if (negative) value = -value;
+    return true;
+}
+
 double checkedRound(double value, double low, double high) {
     if (std::isnan(value)) raiseOverflow();
     double r = std::nearbyint(value);
@@ -148,6 +165,8 @@ bool IsNumericText(std::string_view text) {
 }
 
 double NumericValue(std::string_view text) {
+    double plain = 0;
+    if (plainInteger(text, plain)) return plain;
     std::string t;
     t.reserve(text.size());
     for (char c : text) {
@@ -198,36 +217,54 @@ int32_t narrow32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
+// The digits of "%.14e" come from std::to_chars, which rounds exactly as printf does; integers
+// of fewer than 16 digits print their digits directly.
 std::string NumberToText(double value) {
     if (!std::isfinite(value)) raiseOverflow();
     if (value == 0) return "0";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    std::string s(buffer);
-    bool negative = s[0] == '-';
-    if (negative) s.erase(0, 1);
-    size_t e = s.find('e');
-    int exponent = std::stoi(s.substr(e + 1));
-    std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    std::string out = negative ? "-" : "";
-    if (exponent >= 15 || exponent < -4) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + exp;
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        return IntText(static_cast<int64_t>(value));
     }
-    if (exponent < 0)
-        return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    size_t whole = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
-    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+    char scientific[48];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
+    const char* mantissa = scientific;
+    const bool negative = *mantissa == '-';
+    if (negative) ++mantissa;
+    // mantissa: one digit, ".", 14 digits, "e", sign, the exponent's digits.
+    char digits[15];
+    digits[0] = mantissa[0];
+    std::memcpy(digits + 1, mantissa + 2, 14);
+    size_t count = 15;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    const int exponent = std::atoi(mantissa + 17);
+    std::string out = negative ? "-" : "";
+    const std::string_view kept(digits, count);
+    if (exponent >= 15 || exponent < -4) {
+        out += kept.substr(0, 1);
+        if (count > 1) (out += '.') += kept.substr(1);
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        return out + tail;
+    }
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        return out += kept;
+    }
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    if (count <= whole) return (out += kept).append(whole - count, '0');
+    out += kept.substr(0, whole);
+    out += '.';
+    return out += kept.substr(whole);
 }
 
 std::string IntText(int64_t value) {
-    return std::to_string(value);
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
 }
 
 }  // namespace zoq

@@ -1,70 +1,150 @@
 #include "variables/VariableIndex.h"
 
+#include <algorithm>
+#include <array>
+
 #include "variables/Text.h"
-#include "variables/Value.h"
 
 namespace zoq {
 
+namespace {
+
+bool before(int16_t pid, int16_t slot, int16_t otherPid, int16_t otherSlot) {
+    return pid < otherPid || (pid == otherPid && slot < otherSlot);
+}
+
+void insertSorted(std::vector<int16_t>& list, int16_t value) {
+    auto at = std::lower_bound(list.begin(), list.end(), value);
+    if (at == list.end() || *at != value) list.insert(at, value);
+}
+
+void eraseSorted(std::vector<int16_t>& list, int16_t value) {
+    auto at = std::lower_bound(list.begin(), list.end(), value);
+    if (at != list.end() && *at == value) list.erase(at);
+}
+
+// lowerChar of every byte, read from a table: keys are made on every lookup.
+const std::array<char, 256>& lowerTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = lowerChar(static_cast<char>(c));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const std::string& VariableIndex::keyOf(const std::string& name) const {
+    const auto& lower = lowerTable();
+    key_.assign(name);
+    for (char& c : key_)
+        c = lower[static_cast<unsigned char>(c)];
+    return key_;
+}
+
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
-    const std::string key = lowerText(name);
+    ++generation_;
+    const std::string& key = keyOf(name);
     Holders& holders = names_[key];
-    holders.all.insert(slot);
-    holders.byPid[pid].insert(slot);
-    pids_[pid].insert(slot);
-    slots_[slot] = {key, pid};
-    free_.erase(slot);
+    auto at = std::lower_bound(
+        holders.byPid.begin(), holders.byPid.end(), Holder{pid, slot},
+        [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
+    if (at == holders.byPid.end() || at->pid != pid || at->slot != slot) {
+        holders.byPid.insert(at, Holder{pid, slot});
+    }
+    insertSorted(holders.all, slot);
+    insertSorted(pids_[pid], slot);
+    if (slots_.size() <= static_cast<size_t>(slot)) slots_.resize(static_cast<size_t>(slot) + 1);
+    SlotUse& use = slots_[static_cast<size_t>(slot)];
+    use.used = true;
+    use.pid = pid;
+    use.key = key;
+    markUsed(slot);
 }
 
 void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
-    const std::string key = lowerText(name);
-    auto found = names_.find(key);
+    ++generation_;
+    auto found = names_.find(keyOf(name));
     if (found != names_.end()) {
-        found->second.all.erase(slot);
-        auto owned = found->second.byPid.find(pid);
-        if (owned != found->second.byPid.end()) {
-            owned->second.erase(slot);
-            if (owned->second.empty()) found->second.byPid.erase(owned);
-        }
-        if (found->second.all.empty()) names_.erase(found);
+        auto& byPid = found->second.byPid;
+        byPid.erase(std::remove_if(byPid.begin(), byPid.end(),
+                                   [&](const Holder& h) { return h.pid == pid && h.slot == slot; }),
+                    byPid.end());
+        eraseSorted(found->second.all, slot);
     }
-    auto pidSlots = pids_.find(pid);
-    if (pidSlots != pids_.end()) {
-        pidSlots->second.erase(slot);
-        if (pidSlots->second.empty()) pids_.erase(pidSlots);
+    auto owned = pids_.find(pid);
+    if (owned != pids_.end()) {
+        eraseSorted(owned->second, slot);
+        if (owned->second.empty()) pids_.erase(owned);
     }
-    slots_.erase(slot);
+    if (static_cast<size_t>(slot) < slots_.size()) slots_[static_cast<size_t>(slot)].used = false;
+}
+
+size_t VariableIndex::rememberedAt(const std::string& name) const {
+    return (name.size() * 31 + static_cast<unsigned char>(name.back())) % 16;
 }
 
 int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
-    auto found = names_.find(lowerText(name));
+    int16_t highest = -1;
+    if (!remembering_ || name.empty()) return lookupVisible(name, pid, highest);
+    Remembered& seen = remembered_[rememberedAt(name)];
+    if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
+    const int16_t slot = lookupVisible(name, pid, highest);
+    seen = {generation_, pid, slot, highest, name};
+    return slot;
+}
+
+int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const {
+    highest = -1;
+    auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
+    if (!found->second.all.empty()) highest = found->second.all.back();
+    const auto& byPid = found->second.byPid;
     int16_t best = -1;
     for (int16_t owner : {pid, int16_t{-1}}) {
-        auto owned = found->second.byPid.find(owner);
-        if (owned == found->second.byPid.end()) continue;
-        const int16_t lowest = *owned->second.begin();
-        if (best == -1 || lowest < best) best = lowest;
+        auto at = std::lower_bound(byPid.begin(), byPid.end(), owner,
+                                   [](const Holder& h, int16_t p) { return h.pid < p; });
+        if (at == byPid.end() || at->pid != owner) continue;
+        if (best == -1 || at->slot < best) best = at->slot;
     }
     return best;
 }
 
 int16_t VariableIndex::highest(const std::string& name) const {
-    auto found = names_.find(lowerText(name));
-    return found == names_.end() ? int16_t{-1} : *found->second.all.rbegin();
+    if (remembering_ && !name.empty()) {
+        const Remembered& seen = remembered_[rememberedAt(name)];
+        if (seen.generation == generation_ && seen.name == name) return seen.highest;
+    }
+    auto found = names_.find(keyOf(name));
+    if (found == names_.end() || found->second.all.empty()) return -1;
+    return found->second.all.back();
 }
 
-std::set<int16_t> VariableIndex::slotsOf(int16_t pid) const {
+std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {
     auto found = pids_.find(pid);
-    return found == pids_.end() ? std::set<int16_t>() : found->second;
+    return found == pids_.end() ? std::vector<int16_t>() : found->second;
+}
+
+void VariableIndex::markFree(int16_t slot) {
+    insertSorted(free_, slot);
+}
+
+void VariableIndex::markUsed(int16_t slot) {
+    eraseSorted(free_, slot);
 }
 
 void VariableIndex::truncate(int16_t count) {
-    while (!slots_.empty() && slots_.rbegin()->first > count) {
-        const auto [slot, holder] = *slots_.rbegin();
-        remove(holder.first, holder.second, slot);
+    for (size_t slot = slots_.size();
+         slot-- > static_cast<size_t>(std::max<int16_t>(count, 0)) + 1;) {
+        SlotUse& use = slots_[slot];
+        if (!use.used) continue;
+        const std::string key = use.key;
+        remove(key, use.pid, static_cast<int16_t>(slot));
     }
-    while (!free_.empty() && *free_.rbegin() > count)
-        free_.erase(std::prev(free_.end()));
+    while (!free_.empty() && free_.back() > count)
+        free_.pop_back();
 }
 
 }  // namespace zoq

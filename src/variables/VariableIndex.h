@@ -1,14 +1,14 @@
 // An index over the variable table, so that lookups, creation and freeing cost a logarithm
 // instead of a scan of every slot: a recursion thousands of calls deep would otherwise spend its
 // time walking past the same name in every other call's frame. It answers exactly what a scan
-// from slot 1 upward would answer.
+// from slot 1 upward would answer. Its lists are sorted vectors: a call adds its variables above
+// every other and frees them first, so they are added and taken at the ends.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zoq {
 
@@ -21,24 +21,55 @@ class VariableIndex {
     // The highest slot holding name, whoever owns it; -1 when none.
     int16_t highest(const std::string& name) const;
     // The slots owned by pid, in ascending order (empty when none).
-    std::set<int16_t> slotsOf(int16_t pid) const;
+    std::vector<int16_t> slotsOf(int16_t pid) const;
 
-    void markFree(int16_t slot) { free_.insert(slot); }
-    void markUsed(int16_t slot) { free_.erase(slot); }
+    void markFree(int16_t slot);
+    void markUsed(int16_t slot);
     // The highest free slot; -1 when none.
-    int16_t highestFree() const { return free_.empty() ? int16_t{-1} : *free_.rbegin(); }
+    int16_t highestFree() const { return free_.empty() ? int16_t{-1} : free_.back(); }
     // Forgets every slot above count (the table was cut back).
     void truncate(int16_t count);
+    // Changes whenever a name is added or removed, so that a lookup remembered under the same
+    // generation (and the same call) still holds.
+    uint64_t generation() const { return generation_; }
+    // Whether lowestVisible remembers its last answers (off with every other cache).
+    void setRemembering(bool on) { remembering_ = on; }
 
   private:
-    struct Holders {
-        std::set<int16_t> all;
-        std::map<int16_t, std::set<int16_t>> byPid;
+    const std::string& keyOf(const std::string& name) const;
+    int16_t lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const;
+    size_t rememberedAt(const std::string& name) const;
+
+    struct Holder {
+        int16_t pid;
+        int16_t slot;
     };
-    std::unordered_map<std::string, Holders> names_;  // keys in lower case
-    std::unordered_map<int16_t, std::set<int16_t>> pids_;
-    std::set<int16_t> free_;
-    std::map<int16_t, std::pair<std::string, int16_t>> slots_;  // slot -> key, pid
+    // The holders of one name (kept when it has none left, to be used again).
+    struct Holders {
+        std::vector<Holder> byPid;  // sorted by pid, then slot
+        std::vector<int16_t> all;   // sorted
+    };
+    struct SlotUse {
+        bool used = false;
+        int16_t pid = 0;
+        std::string key;
+    };
+    std::unordered_map<std::string, Holders> names_;          // keys in lower case
+    std::unordered_map<int16_t, std::vector<int16_t>> pids_;  // sorted slots per call id
+    std::vector<int16_t> free_;                               // sorted
+    std::vector<SlotUse> slots_;                              // by slot
+    uint64_t generation_ = 0;
+    mutable std::string key_;  // the lower-case key of the last lookup
+    // Answers of lowestVisible (and highest) under the current generation, by name as written.
+    struct Remembered {
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+        int16_t highest = -1;
+        std::string name;
+    };
+    mutable Remembered remembered_[16];
+    bool remembering_ = true;
 };
 
 }  // namespace zoq

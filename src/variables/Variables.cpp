@@ -47,9 +47,16 @@ std::string undefinedMessage(const Runtime& rt, const std::string& name) {
     return "Undefined variable '" + name + "'" + kCrLf + "Reason: " + rt.MissReason;
 }
 
+// The name without the blanks around it; storage holds the copy when there are any.
+const std::string& trimmed(const std::string& name, std::string& storage) {
+    if (name.empty() || (name.front() != ' ' && name.back() != ' ')) return name;
+    storage = trimBlanks(name);
+    return storage;
+}
+
 bool isSystemName(const std::string& name) {
-    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
-           equalsNoCase(name, "false");
+    return equalsNoCase(std::string_view(name).substr(0, 4), "zoq.") ||
+           equalsNoCase(name, "true") || equalsNoCase(name, "false");
 }
 
 // The local time of day, e.g. "3:04:05 PM".
@@ -95,7 +102,8 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 }  // namespace
 
 bool IsValidVariableName(const std::string& name) {
-    const std::string t = trimBlanks(name);
+    std::string storage;
+    const std::string& t = trimmed(name, storage);
     if (t.empty() || IsNumericText(t)) return false;
     if (t[0] >= '0' && t[0] <= '9') return false;
     if (t.size() > 128) return false;
@@ -139,14 +147,15 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         v.IsArray = -1;
         if (bound >= 0) v.Elements.assign(int64_t{bound} + 1, value);
     } else {
-        v.Value = value;
+        v.Value = std::move(value);
     }
     if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
     return slot;
 }
 
 int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissing) {
-    const std::string name = trimBlanks(nameIn);
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
     rt.MissReason.clear();
     if (!name.empty()) {
         // As a scan from slot 1 would find: the lowest visible slot wins; without one, the
@@ -168,7 +177,8 @@ int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissin
 }
 
 VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
-    const std::string name = trimBlanks(nameIn);
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
     VariableRecord record;
     if (IsNumericText(name)) {
         record.Value = NumberToText(NumericValue(name));
@@ -188,7 +198,14 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
     return VariableRecord();
 }
 
-std::string GetVariableValue(Runtime& rt, const std::string& name) {
+// GetVariable's value, read in place when the name is a variable.
+std::string GetVariableValue(Runtime& rt, const std::string& nameIn) {
+    std::string storage;
+    const std::string& name = trimmed(nameIn, storage);
+    if (!name.empty() && !IsNumericText(name)) {
+        const int16_t slot = FindVariable(rt, name, false);
+        if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)].Value;
+    }
     return GetVariable(rt, name).Value;
 }
 

@@ -82,11 +82,41 @@ wait "$pid"
 [ "$(cat "$work/out")" = 1 ] || fail "Ctrl-C: stdout [$(cat "$work/out")]"
 [ "$(cat "$work/err")" = Interrupted ] || fail "Ctrl-C: stderr [$(cat "$work/err")]"
 
-# A statement that waits finishes its wait first; a second Ctrl-C ends the session at once.
-printf 'screenput "before";\npause 60;\nscreenput "never";\n' >"$work/in"
+# Ctrl-C also ends a wait at once: a pause and an input statement stop, and the prompt reads on.
+for wait in 'pause 60;' 'screenin line;'; do
+    printf 'newvar line;\nscreenput "before";\nif 1 then\n%s\nscreenput "never";\nendif\n"after"\n' \
+        "$wait" >"$work/in"
+    mkfifo "$work/fifo"
+    "$zoq" repl <"$work/fifo" >"$work/out" 2>"$work/err" &
+    pid=$!
+    # The pipe stays open behind the script's lines, so that the input statement really waits.
+    exec 3>"$work/fifo"
+    head -n 6 "$work/in" >&3
+    for _ in $(seq 50); do grep -q before "$work/out" && break; sleep 0.1; done
+    sleep 0.3
+    kill -INT "$pid"
+    tail -n 1 "$work/in" >&3
+    exec 3>&-
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        fail "Ctrl-C during '$wait': the wait did not end"
+    fi
+    wait "$pid"
+    [ $? = 0 ] || fail "Ctrl-C during '$wait': status"
+    [ "$(cat "$work/out")" = "$(printf 'before\nafter')" ] ||
+        fail "Ctrl-C during '$wait': stdout [$(cat "$work/out")]"
+    [ "$(cat "$work/err")" = Interrupted ] || fail "Ctrl-C during '$wait': stderr [$(cat "$work/err")]"
+    rm -f "$work/fifo"
+done
+
+# A second Ctrl-C while the entry has not stopped yet ends the session at once: one statement
+# that runs for seconds (a text of 200 MB replaced byte by byte) reaches no next statement.
+printf 'screenput "before";\nscreenput len(replace(string(200000000, "a"), "a", "b"));\n' >"$work/in"
 "$zoq" repl <"$work/in" >"$work/out" 2>"$work/err" &
 pid=$!
-sleep 1
+for _ in $(seq 50); do grep -q before "$work/out" && break; sleep 0.1; done
+sleep 0.3
 kill -INT "$pid"
 sleep 0.3
 kill -INT "$pid"

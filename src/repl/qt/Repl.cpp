@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,11 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     StartSession(rt);
     std::unique_ptr<LineSource> source = makeLineSource(rt);
     WatchInterrupts(rt);
+    std::unique_ptr<QSocketNotifier> wake;
+    if (InterruptWakeDescriptor() >= 0) {
+        wake = std::make_unique<QSocketNotifier>(InterruptWakeDescriptor(), QSocketNotifier::Read);
+        QObject::connect(wake.get(), &QSocketNotifier::activated, [] { DrainInterruptWakes(); });
+    }
     RunPrompt(rt, *source, stdout, stderr);
     // Ctrl-D leaves the cursor after the prompt: the shell's prompt starts on a line of its own.
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) std::fputs("\n", stdout);

@@ -1,0 +1,9 @@
+def main():
+    a = [""] * 30001
+    s = 0
+    for i in range(0, 30001):
+        a[i] = i * 2
+    for i in range(0, 30001):
+        s = s + a[i]
+    print(s)
+main()

@@ -1,0 +1,8 @@
+def add(a, b):
+    return a + b
+def main():
+    s = 0
+    for i in range(1, 30001):
+        s = add(s, i)
+    print(s)
+main()

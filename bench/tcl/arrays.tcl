@@ -1,0 +1,7 @@
+proc main {} {
+    set s 0
+    for {set i 0} {$i <= 30000} {incr i} { set a($i) [expr {$i * 2}] }
+    for {set i 0} {$i <= 30000} {incr i} { set s [expr {$s + $a($i)}] }
+    puts $s
+}
+main

@@ -1,0 +1,64 @@
+// An expression converted once: its RPN list, and for each entry what the evaluator does with it,
+// decided in advance from the entry's text exactly as the evaluator would decide it each time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+#include "expression/Operators.h"
+
+namespace zoq {
+
+enum class StepKind {
+    Assign,     // "=" outside a condition
+    Value,      // a two-operand operator ("=" in a condition compares)
+    Not,        // "!"
+    Negate,     // a sign before an operand that is no number literal
+    Increment,  // "++"
+    Decrement,  // "--"
+    Marker,     // ")" or "]": where a call's arguments or an element's index begin
+    Text,       // a string literal, its quotes removed
+    Call,       // "name(": a call
+    Element,    // "name[": an element
+    Number,     // a number literal, already in its written form
+    Name,       // any other operand: a variable, a system variable, the function's own name
+};
+
+struct Step {
+    StepKind kind = StepKind::Name;
+    ValueOperator op = ValueOperator::None;
+    bool needsTwoOperands = false;  // one-character operators (but "!") check for two operands
+    std::string text;        // the entry; for Text and Number the value, for Element the name alone
+    bool plainName = false;  // a Name without blanks that is no number: a variable may hold it
+    // The target of the expression's final "=": only where its value lives is used, not the value.
+    bool assignTarget = false;
+    // An operand that a two-operand operator takes at once (at most a literal comes between):
+    // nothing can change the variable before, so it is read where it lives.
+    bool takenAtOnce = false;
+    // The slot a plain name found, valid while the variable index keeps its generation and the
+    // same call runs.
+    mutable struct {
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+    } found;
+};
+
+struct CompiledExpression {
+    std::vector<std::string> rpn;
+    std::vector<Step> steps;
+};
+
+// What the evaluator does with each entry of an RPN list.
+std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares);
+// The conversion kept for text; null when there is none (off, never converted, or it failed).
+std::shared_ptr<const CompiledExpression> KeptExpression(const Runtime& rt, const std::string& text,
+                                                         bool equalsCompares);
+// The conversion of text (faults as ConvertToRpn raises them), from the cache when it is on.
+std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const std::string& text,
+                                                            bool equalsCompares);
+
+}  // namespace zoq

@@ -1,0 +1,42 @@
+#include "interpreter/Caches.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "expression/Compiled.h"
+#include "expression/Stack.h"
+
+namespace zoq {
+
+BodyCache::BodyCache(const std::string& body)
+    : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0), caseMarks(body.size() + 2, 0) {}
+
+Caches::Caches() : stacks_(std::make_unique<StackStore>()) {
+    const char* off = std::getenv("ZOQ_NO_CACHE");
+    enabled = !(off && std::strcmp(off, "1") == 0);
+}
+
+Caches::~Caches() = default;
+
+void Caches::bind(const std::string& text) {
+    if (!enabled) return;
+    auto found = bodies_.find(text);
+    if (found == bodies_.end()) {
+        found = bodies_.emplace(text, std::make_unique<BodyCache>(text)).first;
+        found->second->text = &found->first;
+    }
+    rebind(found->second.get(), text);
+}
+
+void Caches::rebind(BodyCache* body, const std::string& text) {
+    bound_ = {body, text.data(), text.size()};
+}
+
+// A short text lives inside the string object, so its address says nothing: compare it.
+BodyCache* Caches::current(const std::string& text) const {
+    if (!bound_.body || text.data() != bound_.data || text.size() != bound_.size) return nullptr;
+    if (bound_.size <= 32 && *bound_.body->text != text) return nullptr;
+    return bound_.body;
+}
+
+}  // namespace zoq

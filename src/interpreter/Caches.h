@@ -1,0 +1,125 @@
+// What the interpreter keeps of the work it did on texts that do not change while they run: the
+// converted expressions, and per body (a function's text or the whole script) the statement
+// found at each position, the arguments read there and the block ends found from there. The
+// running text still is the text as written; the caches only spare reading it again. A result is
+// kept only when nothing was reported while it was computed, so that every error, handler call
+// and message still comes from reading the text. ZOQ_NO_CACHE=1 turns every cache off.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zoq {
+
+struct CompiledExpression;
+struct StackStore;
+
+// Values found from a position of a body, told apart by a short key (a terminator, a target).
+template <typename Value>
+class PositionStore {
+  public:
+    const Value* find(int32_t position, std::string_view key) const {
+        auto at = entries_.find(position);
+        if (at == entries_.end()) return nullptr;
+        for (const auto& [k, value] : at->second) {
+            if (k == key) return &value;
+        }
+        return nullptr;
+    }
+    void put(int32_t position, std::string_view key, const Value& value) {
+        entries_[position].emplace_back(std::string(key), value);
+    }
+
+  private:
+    std::unordered_map<int32_t, std::vector<std::pair<std::string, Value>>> entries_;
+};
+
+// The caches of one body, keyed by 1-based positions in it.
+struct BodyCache {
+    explicit BodyCache(const std::string& text);
+
+    const std::string* text = nullptr;  // the body's own text (the key it is stored under)
+    std::vector<int16_t> statements;    // 0 unknown, 1 an expression, k: table entry k - 2
+    std::vector<int32_t> nextCode;      // the first position from here that may start a statement
+    std::vector<int32_t> caseMarks;     // the first switch keyword from here (findCase)
+    struct Argument {
+        int32_t end;  // the position just past the terminator
+        std::string text;
+    };
+    PositionStore<Argument> arguments;  // by start and terminator
+    PositionStore<int32_t> found;       // FindOutsideQuotes, by start and target
+    PositionStore<int32_t> blockEnds;   // by start, finder and loop variable
+    // An argument read and converted as an expression, by start and terminator.
+    struct Expression {
+        int32_t end;
+        bool equalsCompares;
+        std::string text;
+        std::shared_ptr<const CompiledExpression> compiled;
+    };
+    PositionStore<Expression> expressions;
+};
+
+class Caches {
+  public:
+    Caches();
+    ~Caches();
+    Caches(const Caches&) = delete;
+    Caches& operator=(const Caches&) = delete;
+
+    bool enabled = true;
+    // Errors reported so far; what was computed while this moved is not kept.
+    uint64_t reports = 0;
+
+    // Converted expressions by text, for "=" as assignment [0] and as comparison [1].
+    std::unordered_map<std::string, std::shared_ptr<const CompiledExpression>> expressions[2];
+
+    // Lists split at their commas (parameter lists, case labels), by text.
+    std::unordered_map<std::string, std::vector<std::string>> commaLists;
+
+    // Which body's caches are current, and for which string.
+    struct Binding {
+        BodyCache* body = nullptr;
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+
+    // Makes the caches of this text the current ones (text is the running text). Only the start
+    // of a body and the return from a call set the running text, and both bind; a body's run
+    // gives back the binding it found when it ends, so that outside a run nothing is bound.
+    // current() also checks that the running text is still the string that was bound.
+    void bind(const std::string& text);
+    Binding binding() const { return bound_; }
+    void restore(const Binding& binding) { bound_ = binding; }
+    // The caches of the running text; null when off or when the text is not the bound one.
+    BodyCache* current(const std::string& text) const;
+    // Binds again after a call restored the caller's text (null: nothing bound).
+    void rebind(BodyCache* body, const std::string& text);
+
+    // Storage of evaluation stacks that have gone (not a cache of results: always kept).
+    StackStore& stacks() { return *stacks_; }
+
+  private:
+    std::unique_ptr<StackStore> stacks_;
+    std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
+    Binding bound_;
+};
+
+// What compute gives from a position of the body; kept in store (when there is one) unless an
+// error was reported while it ran.
+template <typename Value, typename Compute>
+Value cachedAt(Caches& caches, PositionStore<Value>* store, int32_t position, std::string_view key,
+               Compute compute) {
+    if (store) {
+        if (const Value* hit = store->find(position, key)) return *hit;
+    }
+    const uint64_t before = caches.reports;
+    Value result = compute();
+    if (store && caches.reports == before) store->put(position, key, result);
+    return result;
+}
+
+}  // namespace zoq

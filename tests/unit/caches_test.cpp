@@ -1,0 +1,97 @@
+// The interpreter's caches: they hold only for the text a body runs, an error keeps nothing, and
+// ZOQ_NO_CACHE=1 turns them off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "CoreFixture.h"
+#include "expression/Compiled.h"
+#include "expression/Evaluator.h"
+#include "flow_harness.h"
+#include "interpreter/BlockFinders.h"
+
+namespace zoq {
+namespace {
+
+using testing::ScriptRun;
+
+// 1-based position just after the first occurrence of what.
+int32_t after(const std::string& text, const std::string& what) {
+    return static_cast<int32_t>(text.find(what) + what.size() + 1);
+}
+
+// A plain-code script runs a finder from a position; afterwards the running text is replaced by
+// another one of the same length (the string keeps its storage), and the same finder from the
+// same position must read the new text, as it does on a runtime that never ran anything.
+TEST(Caches, HoldOnlyWhileTheirBodyRuns) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string replacement;
+        std::string mark;
+        std::function<int32_t(Runtime&, int32_t)> finder;
+    } cases[] = {
+        {"loop end", "newvar n = 0;\ndo while n < 2;\nn = n + 1;\nloop\nscreenput n;\n",
+         "newvar n = 0;\ndo while n < 2;\nloop\nn = n + 1;\nscreenput n;\n", "n < 2;",
+         [](Runtime& rt, int32_t pos) { return FindLoopEnd(rt, pos); }},
+        {"if end", "if 0 then\nscreenput 1;\nelse\nscreenput 2;\nendif\nscreenput 3;\n",
+         "if 0 then\nscreenput 1;\nscreenput 2;\nendif\nelse\nscreenput 3;\n", "0 then",
+         [](Runtime& rt, int32_t pos) { return FindIfEnd(rt, pos, true); }},
+        {"switch end", "switch 1;\ncase 1:\nscreenput 1;\ncase 2:\nendswitch;\nscreenput 2;\n",
+         "switch 1;\ncase 1:\nscreenput 1;\nendswitch;\ncase 2:\nscreenput 2;\n",
+         "1:", [](Runtime& rt, int32_t pos) { return findSwitchEnd(rt, pos); }},
+    };
+    for (const auto& c : cases) {
+        ScriptRun run;
+        run.run(c.script);
+        ASSERT_FALSE(run.error) << c.name << ": " << run.errorMessage();
+        const std::string replacement = testing::crlf(c.replacement);
+        ASSERT_EQ(run.rt.CurrentText.size(), replacement.size()) << c.name;
+        const int32_t pos = after(run.rt.CurrentText, c.mark);
+        const int32_t inOld = c.finder(run.rt, pos);
+
+        run.rt.CurrentText = replacement;
+        Runtime fresh;
+        fresh.CurrentText = replacement;
+        const int32_t inNew = c.finder(fresh, pos);
+        ASSERT_NE(inOld, inNew) << c.name << ": the texts must differ at the block end";
+        EXPECT_EQ(c.finder(run.rt, pos), inNew) << c.name;
+    }
+}
+
+// A conversion that fails is reported each time and never kept; one that succeeds is kept
+// (also when its evaluation fails, which is reported each time), unless the caches are off.
+TEST(Caches, KeepOnlyConversionsThatSucceededAndNoneWhenOff) {
+    const struct {
+        const char* text;
+        bool converts;
+        bool fails;
+    } cases[] = {{"1 + 2", true, false},
+                 {"1 2", false, true},
+                 {"(3 * 4", true, false},
+                 {"\"a\"(1)", false, true},
+                 {"x[", true, true}};
+    for (bool off : {false, true}) {
+        if (off) setenv("ZOQ_NO_CACHE", "1", 1);
+        test::CoreFixture f;
+        if (off) unsetenv("ZOQ_NO_CACHE");
+        EXPECT_EQ(f.rt.caches.enabled, !off);
+        for (const auto& c : cases) {
+            for (int round = 0; round < 2; ++round) {
+                if (!c.fails) {
+                    EvaluateText(f.rt, c.text);
+                } else {
+                    const auto shown = f.dialogOf([&] { EvaluateText(f.rt, c.text); });
+                    EXPECT_EQ(shown.kind, "RPN Error") << c.text << " round " << round;
+                }
+            }
+            const bool kept = KeptExpression(f.rt, c.text, false) != nullptr;
+            EXPECT_EQ(kept, c.converts && !off) << c.text << (off ? " (caches off)" : "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zoq
