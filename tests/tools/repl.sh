@@ -95,6 +95,8 @@ for wait in 'pause 60;' 'screenin line;'; do
     for _ in $(seq 50); do grep -q before "$work/out" && break; sleep 0.1; done
     sleep 0.3
     kill -INT "$pid"
+    # The next line is typed once the prompt is back.
+    for _ in $(seq 50); do grep -q Interrupted "$work/err" && break; sleep 0.1; done
     tail -n 1 "$work/in" >&3
     exec 3>&-
     for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

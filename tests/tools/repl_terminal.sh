@@ -62,7 +62,10 @@ screen_has "ENDED 0" || fail "Ctrl-D does not end the session with status 0"
 history="$work/.local/share/Zoq/repl_history"
 [ -f "$history" ] || fail "no history file in the user's data folder"
 grep -q 'x\\040\*\\040\|x \* 7' "$history" || fail "the history lacks an entry: $(cat "$history")"
-t capture-pane -p -t "$session" >"$work/screen1"; t kill-session -t "$session"
+t capture-pane -p -t "$session" >"$work/screen1"
+# The first session stays: killing the server's last session would end the server while the
+# next one starts. The second session has a name of its own.
+session="$session-2"
 
 # The next session recalls the history of the last one.
 start
