@@ -20,6 +20,14 @@ Caches::~Caches() = default;
 
 void Caches::bind(const std::string& text) {
     if (!enabled) return;
+    // A body's tables cost about ten bytes per character before anything is kept in them, and
+    // what they keep per statement is many times the statement: a body this large (a script of
+    // plain statements, each run once) runs uncached, so that memory stays a small multiple of
+    // the script.
+    if (text.size() > kLargestCachedBody) {
+        bound_ = {};
+        return;
+    }
     auto found = bodies_.find(text);
     if (found == bodies_.end()) {
         found = bodies_.emplace(text, std::make_unique<BodyCache>(text)).first;

@@ -63,6 +63,9 @@ struct BodyCache {
     PositionStore<Expression> expressions;
 };
 
+// Bodies longer than this are run without body caches.
+inline constexpr size_t kLargestCachedBody = size_t{1} << 20;
+
 class Caches {
   public:
     Caches();

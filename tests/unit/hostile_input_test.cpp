@@ -149,11 +149,9 @@ TEST(HostileInput, AHugeScriptOfPlainStatements) {
         text += statement;
     text += "screenput a;\r\n";
     TempFile script(text);
-    // The interpreter's caches keep, per statement position, the argument and its converted
-    // expression: for millions of statements that is many times the script (2.3 GB for these
-    // 50 MB), a bound they do not have yet. The host itself is measured without them.
-    const ZoqRun run = runProgram(ZOQ_TEST_TOOL, {"run", "--headless", "--raw", script.path()},
-                                  "/dev/null", "ZOQ_NO_CACHE=1");
+    // With the interpreter's caches on, as a user runs it: a body this large runs uncached.
+    const ZoqRun run =
+        runProgram(ZOQ_TEST_TOOL, {"run", "--headless", "--raw", script.path()}, "/dev/null");
     ASSERT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::to_string(count));
