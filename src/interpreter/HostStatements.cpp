@@ -16,16 +16,9 @@ namespace zoq {
 
 namespace {
 
-std::string evaluatedArgument(Runtime& rt, BodyRun& run, int32_t keywordLength) {
-    int32_t pos = run.Position + keywordLength;
-    std::string text = ReadArgument(rt, pos, ";", true);
-    run.Position = pos;
-    return text;
-}
-
 // web and open are the same statement: what the script wrote may be what it opens.
 Ending openDocument(Runtime& rt, BodyRun& run, int32_t keywordLength) {
-    const std::string target = evaluatedArgument(rt, run, keywordLength);
+    const std::string target = StatementArgument(rt, run.Position, keywordLength);
     rt.files.flushAll();
     if (rt.hostServices) rt.hostServices->OpenDocument(HostPath(target));
     return Ending::Advance;
@@ -46,7 +39,7 @@ Ending hostStatement(Runtime& rt, BodyRun& run, int32_t keywordLength,
 // Every matching file is checked before the first is deleted: a file the run holds open stops
 // the whole deletion.
 Ending DeleteStatement(Runtime& rt, BodyRun& run) {
-    const std::string name = evaluatedArgument(rt, run, 7);
+    const std::string name = StatementArgument(rt, run.Position, 7);
     const std::vector<std::string> files = MatchingFiles(HostPath(name));
     if (files.empty()) {
         ReportError(rt, kind::Runtime, " File not found.\r\nFile: " + name, run.Position);
@@ -69,7 +62,7 @@ Ending OpenStatement(Runtime& rt, BodyRun& run) {
 }
 
 Ending WavStatement(Runtime& rt, BodyRun& run) {
-    const std::string file = evaluatedArgument(rt, run, 4);
+    const std::string file = StatementArgument(rt, run.Position, 4);
     if (rt.hostServices) rt.hostServices->PlayWave(HostPath(file));
     return Ending::Advance;
 }

@@ -13,13 +13,6 @@ namespace zoq {
 
 namespace {
 
-std::string readText(Runtime& rt, BodyRun& run, int32_t keywordLength) {
-    int32_t pos = run.Position + keywordLength;
-    std::string text = ReadArgument(rt, pos, ";", true);
-    run.Position = pos;
-    return text;
-}
-
 int32_t lengthOf(const std::string& text) {
     return narrow32(static_cast<int64_t>(text.size()));
 }
@@ -43,14 +36,14 @@ void WriteText(Runtime& rt, const std::string& textToPut) {
 }
 
 Ending ScreenoutStatement(Runtime& rt, BodyRun& run) {
-    std::string text = readText(rt, run, 10);
+    std::string text = StatementArgument(rt, run.Position, 10);
     WriteText(rt, text);
     rt.LastOutputLength = lengthOf(text);
     return Ending::Advance;
 }
 
 Ending ScreenputStatement(Runtime& rt, BodyRun& run) {
-    std::string text = readText(rt, run, 10);
+    std::string text = StatementArgument(rt, run.Position, 10);
     if (rt.ConsoleMode) {
         rt.console->WriteToCon(text);
         return Ending::Advance;

@@ -184,4 +184,9 @@ bool MatchesCaseList(Runtime& rt, const std::string& value,
     return false;
 }
 
+std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLength) {
+    position += keywordLength;
+    return ReadArgument(rt, position, ";", true);
+}
+
 }  // namespace zoq

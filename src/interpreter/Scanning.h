@@ -18,6 +18,9 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 // startPos moves just past the terminator. An empty text means CurrentText.
 std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
                          bool evaluate, const std::string& text = std::string());
+// The evaluated argument of a statement whose keyword is keywordLength characters long, read
+// from the keyword's end up to ";"; position moves just past the ";".
+std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLength);
 // ReadArgument, then EvaluateExpression of prefix and the argument; outside developer mode a
 // body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,

@@ -38,9 +38,9 @@ def compare(script, base, port):
 
 def main():
     zoq, base = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    spec = importlib.util.spec_from_file_location("scenario", base + ".py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader_spec = importlib.util.spec_from_file_location("scenario", base + ".py")
+    module = importlib.util.module_from_spec(loader_spec)
+    loader_spec.loader.exec_module(module)
     try:
         scripts, port = module.scenario(zoq, base + ".zoq")
     except netpeer.Failure as failure:
