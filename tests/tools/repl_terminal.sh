@@ -20,9 +20,10 @@ fail() {
 }
 t() { tmux -S "$socket" "$@"; }
 
-# Waits until the screen holds the text (at most 10 seconds).
+# Waits until the screen holds the text (at most 30 seconds: a sanitizer build on a busy machine
+# starts slowly).
 screen_has() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         t capture-pane -p -t "$session" | grep -qF -- "$1" && return 0
         sleep 0.1
     done
@@ -50,7 +51,14 @@ type_line 'screenput "s" & "ix";'
 type_line 'endif'
 screen_has "six" || fail "the block's output"
 t send-keys -t "$session" -l 'dropped line'
+screen_has "dropped line" || fail "the line being typed does not show"
+prompts=$(t capture-pane -p -t "$session" | grep -c '^zoq>')
 t send-keys -t "$session" C-c
+# The next line is typed at the fresh prompt, not into the one Ctrl-C drops.
+for _ in $(seq 300); do
+    [ "$(t capture-pane -p -t "$session" | grep -c '^zoq>')" -gt "$prompts" ] && break
+    sleep 0.1
+done
 # A result that stands nowhere on the screen before, so that the wait ends only once the line ran.
 type_line 'x + 1000'
 screen_has "1006" || fail "the line after Ctrl-C"
