@@ -17,7 +17,7 @@ ZOQ = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FIXTURE = os.path.join(HERE, "fixture.zoq")
-URI = "file:///work/fixture.zoq"
+URI = "file:///project/fixture.zoq"
 
 
 def utf16_length(text):
@@ -211,7 +211,7 @@ class Protocol(unittest.TestCase):
         self.server.initialize()
         for number, (name, script) in enumerate(MISTAKES):
             with self.subTest(name):
-                uri = "file:///work/mistake%d.zoq" % number
+                uri = "file:///project/mistake%d.zoq" % number
                 diagnostics = self.open(script, uri)
                 expected = check_output(script)
                 self.assertTrue(expected, "the mistake must be one the checker reports")
