@@ -8,7 +8,11 @@
 # and fails the run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD:-$root/build-fuzz}
+build=$(realpath -m "${BUILD:-$root/build-fuzz}")
+# Scripts under fuzzing create, rename and delete files: each target runs in a scratch folder of
+# its own, never in the checkout.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 targets=(image expression script functions file socket)
 mode=${1:-replay}
 mkdir -p "$build/findings"
@@ -21,7 +25,9 @@ replay)
     for t in "${targets[@]}"; do
         mkdir -p "$build/corpus/$t"
         mapfile -t inputs < <(find "$build/seeds/$t" "$build/corpus/$t" -type f)
-        if ! "$build/fuzz/${t}_fuzz" "${options[@]}" "${inputs[@]}" >"$build/replay-$t.log" 2>&1; then
+        mkdir -p "$scratch/$t"
+        if ! (cd "$scratch/$t" && exec "$build/fuzz/${t}_fuzz" "${options[@]}" "${inputs[@]}") \
+            >"$build/replay-$t.log" 2>&1; then
             echo "replay $t: FAILED (see $build/replay-$t.log)"
             status=1
         else
@@ -33,9 +39,10 @@ fuzz)
     seconds=${2:-60}
     for t in "${targets[@]}"; do
         mkdir -p "$build/corpus/$t"
-        "$build/fuzz/${t}_fuzz" "${options[@]}" -dict="$root/fuzz/zoq.dict" \
-            -max_total_time="$seconds" "$build/corpus/$t" "$build/seeds/$t" \
-            >"$build/fuzz-$t.log" 2>&1 &
+        mkdir -p "$scratch/$t"
+        (cd "$scratch/$t" && exec "$build/fuzz/${t}_fuzz" "${options[@]}" \
+            -dict="$root/fuzz/zoq.dict" -max_total_time="$seconds" "$build/corpus/$t" \
+            "$build/seeds/$t") >"$build/fuzz-$t.log" 2>&1 &
     done
     wait
     for t in "${targets[@]}"; do
