@@ -1,6 +1,7 @@
 #include "expression/Compiled.h"
 
 #include "Fault.h"
+#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "variables/Text.h"
@@ -148,6 +149,7 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
     compiled->rpn = ConvertToRpn(text, equalsCompares);
     compiled->steps = StepsOf(compiled->rpn, equalsCompares);
     if (rt.caches.enabled) {
+        compiled->quick = PlanQuick(compiled->steps);
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);
     }

@@ -47,9 +47,12 @@ struct Step {
     } found;
 };
 
+struct QuickPlan;
+
 struct CompiledExpression {
     std::vector<std::string> rpn;
     std::vector<Step> steps;
+    std::shared_ptr<const QuickPlan> quick;  // null when the quick run does not cover it
 };
 
 // What the evaluator does with each entry of an RPN list.

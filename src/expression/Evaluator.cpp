@@ -10,6 +10,7 @@
 #include "expression/Compiled.h"
 #include "expression/ElementAccess.h"
 #include "expression/Operators.h"
+#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Stack.h"
 #include "expression/Tokens.h"
@@ -181,6 +182,10 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
     const std::string text = expression;
     try {
         const auto compiled = CompileExpression(rt, text, equalsCompares);
+        std::string value;
+        if (!trace && compiled->quick && RunQuick(rt, *compiled->quick, compiled->steps, value)) {
+            return value;
+        }
         return Evaluation(rt, equalsCompares).run(*compiled, trace);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);
@@ -190,6 +195,8 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
                              const std::string& text, bool equalsCompares) {
+    std::string value;
+    if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
     try {
         return Evaluation(rt, equalsCompares).run(compiled, false);
     } catch (const Fault& fault) {
@@ -206,7 +213,7 @@ std::string EvaluateText(Runtime& rt, const std::string& text) {
 
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares) {
-    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares)};
+    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares), nullptr};
     return Evaluation(rt, equalsCompares).run(compiled, trace);
 }
 

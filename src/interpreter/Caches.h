@@ -17,6 +17,10 @@ namespace zoq {
 
 struct CompiledExpression;
 struct StackStore;
+struct QuickStore;
+struct QuickStoreDeleter {
+    void operator()(QuickStore* store) const;
+};
 
 // Values found from a position of a body, told apart by a short key (a terminator, a target).
 template <typename Value>
@@ -104,9 +108,12 @@ class Caches {
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }
+    // The quick evaluator's stack.
+    QuickStore& quick() { return *quick_; }
 
   private:
     std::unique_ptr<StackStore> stacks_;
+    std::unique_ptr<QuickStore, QuickStoreDeleter> quick_;
     std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
     Binding bound_;
 };
