@@ -37,8 +37,8 @@ enum class QuickTarget : uint8_t {
 struct QuickStep {
     QuickKind kind = QuickKind::Literal;
     ValueOperator op = ValueOperator::None;
-    uint16_t step = 0;      // the step it comes from
-    bool numeric = false;   // a number literal, whose number is kept
+    uint16_t step = 0;     // the step it comes from
+    bool numeric = false;  // a number literal, whose number is kept
     double number = 0;
 };
 
@@ -348,9 +348,8 @@ bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
             const int64_t dividend = toInt32(a.value());
             const int64_t divisor = toInt32(b.value());
             if (divisor == 0) return false;
-            a.setNumber(static_cast<double>(op == ValueOperator::Modulo
-                                                ? dividend % divisor
-                                                : narrow32(dividend / divisor)));
+            a.setNumber(static_cast<double>(
+                op == ValueOperator::Modulo ? dividend % divisor : narrow32(dividend / divisor)));
             return true;
         }
         case ValueOperator::Join: {
