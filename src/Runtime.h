@@ -39,6 +39,14 @@ struct ForRecord {
     int16_t StepValue = 0;
     int32_t ResumePos = 0;
     int16_t Pid = 0;
+    // The table slot the loop variable was last found in, while the variable table keeps its
+    // generation and the same call runs (only for a name that is a variable or nothing).
+    struct {
+        bool plain = false;
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+    } found;
 };
 
 struct Runtime {

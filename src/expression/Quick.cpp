@@ -108,11 +108,6 @@ struct QuickValue {
     }
 };
 
-bool isSystemName(std::string_view name) {
-    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
-           equalsNoCase(name, "false");
-}
-
 }  // namespace
 
 struct QuickStore {
@@ -171,7 +166,7 @@ bool PlanBuilder::add(size_t i) {
         case StepKind::Name:
             if (!s.plainName) return false;
             if (s.assignTarget) {
-                if (i != 0 || isSystemName(s.text)) return false;
+                if (i != 0 || IsSystemName(s.text)) return false;
                 push(static_cast<int>(i));
                 return true;
             }
@@ -228,7 +223,7 @@ bool PlanBuilder::assign(size_t i) {
     if (bottom.kind == StepKind::Name && bottom.assignTarget) {
         plan_->target = QuickTarget::Name;
         plan_->targetStep = 0;
-    } else if (bottom.kind == StepKind::Element && !isSystemName(trimBlanks(bottom.text))) {
+    } else if (bottom.kind == StepKind::Element && !IsSystemName(trimBlanks(bottom.text))) {
         plan_->target = QuickTarget::Element;
         for (QuickStep& q : plan_->steps) {
             if (q.step == entries_[0]) q.kind = QuickKind::TargetElement;

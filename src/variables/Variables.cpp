@@ -54,11 +54,6 @@ const std::string& trimmed(const std::string& name, std::string& storage) {
     return storage;
 }
 
-bool isSystemName(const std::string& name) {
-    return equalsNoCase(std::string_view(name).substr(0, 4), "zoq.") ||
-           equalsNoCase(name, "true") || equalsNoCase(name, "false");
-}
-
 // The local time of day, e.g. "3:04:05 PM".
 std::string localTime() {
     time_t now = time(nullptr);
@@ -100,6 +95,11 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 }
 
 }  // namespace
+
+bool IsSystemName(std::string_view name) {
+    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
+           equalsNoCase(name, "false");
+}
 
 bool IsValidVariableName(const std::string& name) {
     std::string storage;
@@ -228,7 +228,7 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
         ReportError(rt, kind::RunTime, undefinedMessage(rt, name), rt.ScanPosition);
         return;
     }
-    if (isSystemName(name)) {
+    if (IsSystemName(name)) {
         ReportError(rt, kind::RunTime,
                     "Cannot modify variable '" + name + "'.  The variable is a system variable.",
                     rt.ScanPosition);

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Runtime.h"
 
 namespace zoq {
 
 bool IsValidVariableName(const std::string& name);
+// The names a script cannot assign to: "zoq." names, True and False (any case).
+bool IsSystemName(std::string_view name);
 // Returns the slot, 0 when nothing was created (the reason has been reported).
 int16_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
                        const std::string& owner, int16_t pid, bool evaluate);
