@@ -30,6 +30,8 @@ struct FunctionRecord {
     std::string Body;
     int32_t Offset = 0;  // 1-based script position of the first character of Body
     bool ReturnsArray = false;
+    // The caches of Body once it has run, so that a call finds them without reading the body.
+    mutable BodyCache* bodyCache = nullptr;
 };
 
 // One active counted loop.
@@ -39,10 +41,12 @@ struct ForRecord {
     int16_t StepValue = 0;
     int32_t ResumePos = 0;
     int16_t Pid = 0;
-    // The table slot the loop variable was last found in, while the variable table keeps its
-    // generation and the same call runs (only for a name that is a variable or nothing).
+    // A plain name (no element, no system variable) and its entry in the variable index, through
+    // which next finds the loop variable without a lookup by name; the slot found, while the
+    // variable table keeps its generation and the same call runs.
+    bool plainName = false;
+    const VariableIndex::Holders* entry = nullptr;
     struct {
-        bool plain = false;
         uint64_t generation = 0;
         int16_t pid = 0;
         int16_t slot = -1;

@@ -45,6 +45,9 @@ struct Step {
         int16_t pid = 0;
         int16_t slot = -1;
     } found;
+    // The name's entry in the variable index once it has named a variable (a name, an element's
+    // array), through which the quick run finds its slot in any call.
+    mutable const VariableIndex::Holders* entry = nullptr;
 };
 
 struct QuickPlan;

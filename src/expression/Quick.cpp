@@ -278,11 +278,17 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     return plan_;
 }
 
-// The table slot of a name, remembered as the evaluator remembers it; -1 when it is no variable.
+// The table slot FindVariable gives the name; -1 when it is no variable.
+// Remembered, as the evaluator remembers it, while the variable table keeps its generation and
+// the same call runs.
 int16_t slotOf(Runtime& rt, const Step& s) {
     const uint64_t generation = rt.variableIndex.generation();
     if (s.found.generation == generation && s.found.pid == rt.CurrentPid) return s.found.slot;
-    const int16_t slot = FindVariable(rt, s.text, false);
+    int16_t slot = s.entry ? rt.variableIndex.lowestVisibleIn(*s.entry, rt.CurrentPid) : -1;
+    if (slot == -1) {
+        slot = FindVariable(rt, s.text, false);
+        if (slot != -1 && !s.entry) s.entry = rt.variableIndex.entryOf(trimBlanks(s.text));
+    }
     s.found = {generation, rt.CurrentPid, slot};
     return slot;
 }

@@ -70,9 +70,11 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     rt.CallDepth = depth;
 }
 
+// The caller's text is moved aside: nothing reads the running text before the callee's body
+// takes its place, and the return moves it back.
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
-    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid,
-                     rt.caches.current(rt.CurrentText)};
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    SavedState saved{std::move(rt.CurrentText), rt.CurrentFunction, rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
@@ -198,7 +200,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
             bindArgument(rt, params[k], arguments[k], name);
         }
     }
-    LinkCode(rt, entry.Body, false);
+    LinkFunctionBody(rt, entry);
     return guard.finish();
 }
 
@@ -226,7 +228,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         CreateVariable(rt, trimBlanks(arguments[k].Name), arguments[k].Value, name, rt.CurrentPid,
                        false);
     }
-    LinkCode(rt, entry.Body, false);
+    LinkFunctionBody(rt, entry);
     return guard.finish();
 }
 

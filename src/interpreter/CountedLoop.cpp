@@ -45,15 +45,17 @@ double loopValue(Runtime& rt, const std::string& name) {
 // null when the name may stand for anything else (an element, a system variable, an array, the
 // function's own name), which the full lookups then handle.
 VariableRecord* loopVariable(Runtime& rt, ForRecord& loop) {
-    if (!loop.found.plain || !rt.caches.enabled) return nullptr;
+    if (!loop.plainName || !rt.caches.enabled) return nullptr;
     const uint64_t generation = rt.variableIndex.generation();
     if (loop.found.generation != generation || loop.found.pid != rt.CurrentPid) {
-        loop.found.generation = generation;
-        loop.found.pid = rt.CurrentPid;
-        loop.found.slot = FindVariable(rt, loop.VarName, false);
+        if (!loop.entry) loop.entry = rt.variableIndex.entryOf(loop.VarName);
+        const int16_t found =
+            loop.entry ? rt.variableIndex.lowestVisibleIn(*loop.entry, rt.CurrentPid) : -1;
+        loop.found = {generation, rt.CurrentPid, found};
     }
-    if (loop.found.slot < 1) return nullptr;
-    VariableRecord& v = rt.VariableTable[static_cast<size_t>(loop.found.slot)];
+    const int16_t slot = loop.found.slot;
+    if (slot < 1) return nullptr;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
 }
 
@@ -67,7 +69,7 @@ void pushLoop(Runtime& rt, const ForRecord& record) {
     rt.ForStack.resize(static_cast<size_t>(rt.ForCount) + 1);
     ForRecord& pushed = rt.ForStack[static_cast<size_t>(rt.ForCount)];
     pushed = record;
-    pushed.found.plain = isPlainName(pushed.VarName);
+    pushed.plainName = isPlainName(pushed.VarName);
 }
 
 void popLoop(Runtime& rt) {
@@ -93,7 +95,10 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
         run.Position = FindForEnd(rt, pos, varName);
         return Ending::Advance;
     }
-    pushLoop(rt, ForRecord{varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid, {}});
+    pushLoop(
+        rt,
+        ForRecord{
+            varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid, false, nullptr, {}});
     run.Position = pos;
     return Ending::Advance;
 }
