@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ struct FunctionRecord {
     std::string Body;
     int32_t Offset = 0;  // 1-based script position of the first character of Body
     bool ReturnsArray = false;
-    // The caches of Body once it has run, so that a call finds them without reading the body.
+    // The caches of Body once it has run, so that a call finds them without reading the body,
+    // and Params split at its commas once that went without a report.
     mutable BodyCache* bodyCache = nullptr;
+    mutable std::shared_ptr<const std::vector<std::string>> paramList;
 };
 
 // One active counted loop.

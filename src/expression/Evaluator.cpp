@@ -96,16 +96,7 @@ void Evaluation::step(const Step& s) {
 // A variable's slot is found once for as long as no variable comes or goes; anything else (a
 // system variable, the function's own name, an undefined name) is looked up each time.
 void Evaluation::name(const Step& s) {
-    int16_t slot = -1;
-    if (s.plainName && rt_.caches.enabled) {
-        const uint64_t generation = rt_.variableIndex.generation();
-        if (s.found.generation == generation && s.found.pid == rt_.CurrentPid) {
-            slot = s.found.slot;
-        } else {
-            slot = FindVariable(rt_, s.text, false);
-            s.found = {generation, rt_.CurrentPid, slot};
-        }
-    }
+    const int16_t slot = s.plainName && rt_.caches.enabled ? SlotOfName(rt_, s) : int16_t{-1};
     if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
     rt_.MissReason.clear();
     const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];

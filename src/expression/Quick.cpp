@@ -278,24 +278,9 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     return plan_;
 }
 
-// The table slot FindVariable gives the name; -1 when it is no variable.
-// Remembered, as the evaluator remembers it, while the variable table keeps its generation and
-// the same call runs.
-int16_t slotOf(Runtime& rt, const Step& s) {
-    const uint64_t generation = rt.variableIndex.generation();
-    if (s.found.generation == generation && s.found.pid == rt.CurrentPid) return s.found.slot;
-    int16_t slot = s.entry ? rt.variableIndex.lowestVisibleIn(*s.entry, rt.CurrentPid) : -1;
-    if (slot == -1) {
-        slot = FindVariable(rt, s.text, false);
-        if (slot != -1 && !s.entry) s.entry = rt.variableIndex.entryOf(trimBlanks(s.text));
-    }
-    s.found = {generation, rt.CurrentPid, slot};
-    return slot;
-}
-
 // The variable of a plain name; null when it is none, or is an array.
 const VariableRecord* scalarOf(Runtime& rt, const Step& s) {
-    const int16_t slot = slotOf(rt, s);
+    const int16_t slot = SlotOfName(rt, s);
     if (slot < 1) return nullptr;
     const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
@@ -311,7 +296,7 @@ bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& plac
     if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(s.text, rt.CurrentFunction)) {
         return false;
     }
-    const int16_t slot = slotOf(rt, s);
+    const int16_t slot = SlotOfName(rt, s);
     if (slot < 1) return false;
     VariableRecord& array = rt.VariableTable[static_cast<size_t>(slot)];
     const int16_t i = toInt16(index.value());
@@ -411,7 +396,7 @@ bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
 
 // Where "name = value" writes: the variable, or inside a function its own name, the call's frame.
 VariableRecord* nameTarget(Runtime& rt, const Step& s) {
-    const int16_t slot = slotOf(rt, s);
+    const int16_t slot = SlotOfName(rt, s);
     if (slot >= 1) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         return v.IsArray ? nullptr : &v;

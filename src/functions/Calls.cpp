@@ -126,6 +126,16 @@ class FrameGuard {
     bool done_ = false;
 };
 
+// The parameter names as the call splits them; kept with the function once split without a report.
+std::shared_ptr<const std::vector<std::string>> parametersOf(Runtime& rt,
+                                                             const FunctionRecord& entry) {
+    if (entry.paramList) return entry.paramList;
+    const uint64_t before = rt.caches.reports;
+    auto params = std::make_shared<const std::vector<std::string>>(SplitAtCommas(rt, entry.Params));
+    if (rt.caches.enabled && rt.caches.reports == before) entry.paramList = params;
+    return params;
+}
+
 std::string wrongNumber(const std::string& name) {
     return "Wrong number of arguments for " + name + "().";
 }
@@ -184,7 +194,8 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     const int16_t index = FindFunction(rt, name, true);
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const std::vector<std::string> params = SplitAtCommas(rt, entry.Params);
+    const auto paramList = parametersOf(rt, entry);
+    const std::vector<std::string>& params = *paramList;
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);

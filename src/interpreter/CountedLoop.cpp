@@ -48,9 +48,8 @@ VariableRecord* loopVariable(Runtime& rt, ForRecord& loop) {
     if (!loop.plainName || !rt.caches.enabled) return nullptr;
     const uint64_t generation = rt.variableIndex.generation();
     if (loop.found.generation != generation || loop.found.pid != rt.CurrentPid) {
-        if (!loop.entry) loop.entry = rt.variableIndex.entryOf(loop.VarName);
-        const int16_t found =
-            loop.entry ? rt.variableIndex.lowestVisibleIn(*loop.entry, rt.CurrentPid) : -1;
+        if (!loop.entry) loop.entry = &rt.variableIndex.entryFor(loop.VarName);
+        const int16_t found = rt.variableIndex.lowestVisibleIn(*loop.entry, rt.CurrentPid);
         loop.found = {generation, rt.CurrentPid, found};
     }
     const int16_t slot = loop.found.slot;

@@ -45,9 +45,12 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
 }
 
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
+    add(entryFor(name), name, pid, slot);
+}
+
+void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, int16_t slot) {
     ++generation_;
     const std::string& key = keyOf(name);
-    Holders& holders = names_[key];
     auto at = std::lower_bound(
         holders.byPid.begin(), holders.byPid.end(), Holder{pid, slot},
         [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
@@ -109,9 +112,8 @@ int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid, int16
     return lowestVisibleIn(found->second, pid);
 }
 
-const VariableIndex::Holders* VariableIndex::entryOf(const std::string& name) const {
-    auto found = names_.find(keyOf(name));
-    return found == names_.end() ? nullptr : &found->second;
+VariableIndex::Holders& VariableIndex::entryFor(const std::string& name) {
+    return names_.try_emplace(keyOf(name)).first->second;
 }
 
 int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) const {

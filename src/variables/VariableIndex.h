@@ -25,12 +25,14 @@ class VariableIndex {
     };
 
     void add(const std::string& name, int16_t pid, int16_t slot);
+    // add, for a name whose entry the caller holds (entryFor of the same name).
+    void add(Holders& holders, const std::string& name, int16_t pid, int16_t slot);
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
     int16_t lowestVisible(const std::string& name, int16_t pid) const;
-    // The entry of a name; null when the name was never added. An entry lives as long as the
-    // index, so a caller may keep it and ask through it without making the name's key again.
-    const Holders* entryOf(const std::string& name) const;
+    // The entry of a name, made empty when the name was never added. An entry lives as long as
+    // the index, so a caller may keep it and ask through it without making the name's key again.
+    Holders& entryFor(const std::string& name);
     // lowestVisible of the entry's name.
     int16_t lowestVisibleIn(const Holders& holders, int16_t pid) const;
     // The highest slot holding name, whoever owns it; -1 when none.

@@ -123,21 +123,28 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
-    if (FindVariable(rt, name, false) != -1) {
+    // Only whether the name is visible matters here, not why it is not.
+    VariableIndex::Holders& entry = rt.variableIndex.entryFor(name);
+    if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
         ReportError(rt, kind::RunTime,
                     "Cannot create variable '" + name + "'.  The variable already exists.",
                     rt.ScanPosition);
         return 0;
     }
     const int16_t slot = chooseSlot(rt);
+    // The slot's record is filled field by field, so that its texts keep their storage.
     VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
-    fresh = VariableRecord();
     fresh.Name = name;
+    fresh.Value.clear();
     fresh.Owner = owner;
     fresh.Pid = pid;
-    fresh.Slot = slot;
+    fresh.IsArray = 0;
+    fresh.Elements.clear();
     fresh.ElementIndex = -1;
-    rt.variableIndex.add(name, pid, slot);
+    fresh.UpperBound = 0;
+    fresh.Slot = slot;
+    fresh.IsReturnSlot = 0;
+    rt.variableIndex.add(entry, name, pid, slot);
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
     // The initializer may have grown the table: take the slot anew.
