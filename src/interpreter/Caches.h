@@ -65,6 +65,12 @@ struct BodyCache {
         std::shared_ptr<const CompiledExpression> compiled;
     };
     PositionStore<Expression> expressions;
+    // The labels of a case, each with its conversion, by the position after "case ".
+    struct CaseLabels {
+        int32_t end;  // the position just past the ":"
+        std::vector<std::pair<std::string, std::shared_ptr<const CompiledExpression>>> labels;
+    };
+    PositionStore<CaseLabels> caseLabels;
 };
 
 // Bodies longer than this are run without body caches.
