@@ -23,6 +23,7 @@ class ErrorDialog;
 class ErrorCollector;
 class SettingsStore;
 class HostServices;
+struct ParameterList;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -34,7 +35,7 @@ struct FunctionRecord {
     // The caches of Body once it has run, so that a call finds them without reading the body,
     // and Params split at its commas once that went without a report.
     mutable BodyCache* bodyCache = nullptr;
-    mutable std::shared_ptr<const std::vector<std::string>> paramList;
+    mutable std::shared_ptr<const ParameterList> paramList;
 };
 
 // One active counted loop.

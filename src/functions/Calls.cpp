@@ -96,10 +96,11 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     return result;
 }
 
-void bindArgument(Runtime& rt, const std::string& param, const VariableRecord& argument,
+void bindArgument(Runtime& rt, const Parameter& param, const VariableRecord& argument,
                   const std::string& owner) {
     const int16_t slot =
-        CreateVariable(rt, trimBlanks(param), argument.Value, owner, rt.CurrentPid, false);
+        param.plain ? CreateParameter(rt, param, argument.Value, owner, rt.CurrentPid)
+                    : CreateVariable(rt, param.name, argument.Value, owner, rt.CurrentPid, false);
     const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
     if (slot == 0 || !wholeArray) return;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
@@ -126,14 +127,30 @@ class FrameGuard {
     bool done_ = false;
 };
 
-// The parameter names as the call splits them; kept with the function once split without a report.
-std::shared_ptr<const std::vector<std::string>> parametersOf(Runtime& rt,
-                                                             const FunctionRecord& entry) {
+}  // namespace
+
+// A function's parameter list as a call splits it, and each parameter as it is bound.
+struct ParameterList {
+    std::vector<std::string> pieces;
+    std::vector<Parameter> parameters;
+};
+
+namespace {
+
+// Kept with the function once split without a report.
+std::shared_ptr<const ParameterList> parametersOf(Runtime& rt, const FunctionRecord& entry) {
     if (entry.paramList) return entry.paramList;
     const uint64_t before = rt.caches.reports;
-    auto params = std::make_shared<const std::vector<std::string>>(SplitAtCommas(rt, entry.Params));
-    if (rt.caches.enabled && rt.caches.reports == before) entry.paramList = params;
-    return params;
+    auto list = std::make_shared<ParameterList>();
+    list->pieces = SplitAtCommas(rt, entry.Params);
+    for (const std::string& piece : list->pieces) {
+        Parameter& p = list->parameters.emplace_back();
+        p.name = trimBlanks(piece);
+        p.plain = IsValidVariableName(p.name) && p.name.find('[') == std::string::npos;
+        p.entry = &rt.variableIndex.entryFor(p.name);
+    }
+    if (rt.caches.enabled && rt.caches.reports == before) entry.paramList = list;
+    return list;
 }
 
 std::string wrongNumber(const std::string& name) {
@@ -195,7 +212,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     const auto paramList = parametersOf(rt, entry);
-    const std::vector<std::string>& params = *paramList;
+    const std::vector<Parameter>& params = paramList->parameters;
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);

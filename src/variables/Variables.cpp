@@ -32,6 +32,33 @@ int16_t chooseSlot(Runtime& rt) {
     return slot;
 }
 
+// A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
+// is visible already (reported). Only whether it is visible matters here, not why it is not.
+int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry, const std::string& name,
+                 const std::string& owner, int16_t pid) {
+    if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
+        ReportError(rt, kind::RunTime,
+                    "Cannot create variable '" + name + "'.  The variable already exists.",
+                    rt.ScanPosition);
+        return 0;
+    }
+    const int16_t slot = chooseSlot(rt);
+    // The slot's record is filled field by field, so that its texts keep their storage.
+    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
+    fresh.Name = name;
+    fresh.Value.clear();
+    fresh.Owner = owner;
+    fresh.Pid = pid;
+    fresh.IsArray = 0;
+    fresh.Elements.clear();
+    fresh.ElementIndex = -1;
+    fresh.UpperBound = 0;
+    fresh.Slot = slot;
+    fresh.IsReturnSlot = 0;
+    rt.variableIndex.add(entry, name, pid, slot);
+    return slot;
+}
+
 void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int16_t bound,
                  bool isArray) {
     std::string head = "Var +> " + name;
@@ -123,28 +150,8 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
-    // Only whether the name is visible matters here, not why it is not.
-    VariableIndex::Holders& entry = rt.variableIndex.entryFor(name);
-    if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
-        ReportError(rt, kind::RunTime,
-                    "Cannot create variable '" + name + "'.  The variable already exists.",
-                    rt.ScanPosition);
-        return 0;
-    }
-    const int16_t slot = chooseSlot(rt);
-    // The slot's record is filled field by field, so that its texts keep their storage.
-    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
-    fresh.Name = name;
-    fresh.Value.clear();
-    fresh.Owner = owner;
-    fresh.Pid = pid;
-    fresh.IsArray = 0;
-    fresh.Elements.clear();
-    fresh.ElementIndex = -1;
-    fresh.UpperBound = 0;
-    fresh.Slot = slot;
-    fresh.IsReturnSlot = 0;
-    rt.variableIndex.add(entry, name, pid, slot);
+    const int16_t slot = takeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
+    if (slot == 0) return 0;
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
     // The initializer may have grown the table: take the slot anew.
@@ -157,6 +164,16 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         v.Value = std::move(value);
     }
     if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
+    return slot;
+}
+
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const std::string& value,
+                        const std::string& owner, int16_t pid) {
+    const int16_t slot = takeSlot(rt, *parameter.entry, parameter.name, owner, pid);
+    if (slot == 0) return 0;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    v.Value = value;
+    if (rt.DevMode) logCreation(rt, v, parameter.name, 0, false);
     return slot;
 }
 
