@@ -1,5 +1,11 @@
 // The expression engine: an expression text evaluated against a small table of variables (a
 // number, a text, an array, a global), in either meaning of "=" (the first byte chooses).
+// An expression that calls nothing is evaluated twice, with the interpreter's caches and quick
+// runs and without them: a difference in the value, the report or the variables left is a
+// finding.
+#include <cstdio>
+#include <cstdlib>
+
 #include "Harness.h"
 #include "expression/Evaluator.h"
 #include "variables/Arrays.h"
@@ -15,18 +21,64 @@ void declareVariables(zoq::Runtime& rt) {
     zoq::CreateVariable(rt, "a", "", "main", 1, true);
 }
 
+struct Outcome {
+    bool finished = false;  // neither the program's end nor the budget stopped it
+    std::string value;
+    std::string report;
+    std::string variables;
+};
+
+std::string variablesOf(zoq::Runtime& rt) {
+    std::string all;
+    for (int16_t slot = 1; slot <= rt.VariableCount; ++slot) {
+        const zoq::VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+        all += v.Name + "=" + v.Value + "|";
+        for (int64_t i = 0; i < v.Elements.size(); ++i)
+            all += v.Elements.at(i) + ",";
+    }
+    return all;
+}
+
+Outcome evaluate(std::string expression, bool equalsCompares, bool caches) {
+    Outcome outcome;
+    zoq::fuzz::runBounded([&](zoq::fuzz::Harness& h) {
+        h.rt.caches.enabled = caches;
+        h.rt.variableIndex.setRemembering(caches);
+        h.rt.PidCounter = 1;
+        h.rt.CurrentPid = 1;
+        h.rt.Running = true;
+        declareVariables(h.rt);
+        try {
+            outcome.value = zoq::EvaluateExpression(h.rt, expression, equalsCompares);
+        } catch (const zoq::test::DialogShown& shown) {
+            outcome.report = shown.content.kind + ": " + shown.content.message;
+        }
+        outcome.variables = variablesOf(h.rt);
+        outcome.finished = true;
+    });
+    return outcome;
+}
+
+// A call may reach a built-in whose result depends on the clock or on files the first run left.
+bool callsSomething(const std::string& expression) {
+    return expression.find('(') != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool equalsCompares = data[0] & 1;
-    std::string expression = zoq::fuzz::bytesOf(data + 1, size - 1);
-    zoq::fuzz::runBounded([&](zoq::fuzz::Harness& h) {
-        h.rt.PidCounter = 1;
-        h.rt.CurrentPid = 1;
-        h.rt.Running = true;
-        declareVariables(h.rt);
-        zoq::EvaluateExpression(h.rt, expression, equalsCompares);
-    });
+    const std::string expression = zoq::fuzz::bytesOf(data + 1, size - 1);
+    const Outcome cached = evaluate(expression, equalsCompares, true);
+    if (callsSomething(expression)) return 0;
+    const Outcome plain = evaluate(expression, equalsCompares, false);
+    if (cached.finished != plain.finished || cached.value != plain.value ||
+        cached.report != plain.report || cached.variables != plain.variables) {
+        std::fprintf(stderr, "with and without caches differ:\nvalue [%s] [%s]\nreport [%s] [%s]\n",
+                     cached.value.c_str(), plain.value.c_str(), cached.report.c_str(),
+                     plain.report.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -34,8 +34,7 @@ std::string joinTokens(const std::vector<std::string>& tokens) {
 // One run of an RPN list on its operand stack.
 class Evaluation {
   public:
-    Evaluation(Runtime& rt, bool equalsCompares)
-        : rt_(rt), equalsCompares_(equalsCompares), operands_(rt), arguments_(rt) {}
+    explicit Evaluation(Runtime& rt) : rt_(rt), operands_(rt), arguments_(rt) {}
     std::string run(const CompiledExpression& expression, bool trace);
 
   private:
@@ -48,7 +47,6 @@ class Evaluation {
     void name(const Step& step);
 
     Runtime& rt_;
-    bool equalsCompares_;
     EvaluationStack operands_;
     // A call's arguments go straight from the operands to the call, but an evaluation still holds
     // two stacks of the pool, so that its limit is met at the same depth of nested calls.
@@ -172,7 +170,7 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
         if (!trace && compiled->quick && RunQuick(rt, *compiled->quick, compiled->steps, value)) {
             return value;
         }
-        return Evaluation(rt, equalsCompares).run(*compiled, trace);
+        return Evaluation(rt).run(*compiled, trace);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);
         return std::string();
@@ -180,11 +178,11 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 }
 
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
-                             const std::string& text, bool equalsCompares) {
+                             const std::string& text) {
     try {
         std::string value;
         if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
-        return Evaluation(rt, equalsCompares).run(compiled, false);
+        return Evaluation(rt).run(compiled, false);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);
         return std::string();
@@ -200,7 +198,7 @@ std::string EvaluateText(Runtime& rt, const std::string& text) {
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares) {
     CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares), nullptr};
-    return Evaluation(rt, equalsCompares).run(compiled, trace);
+    return Evaluation(rt).run(compiled, trace);
 }
 
 }  // namespace zoq

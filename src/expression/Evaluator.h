@@ -15,7 +15,7 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 struct CompiledExpression;
 // The evaluation of an expression already converted from text (which an error report names).
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
-                             const std::string& text, bool equalsCompares);
+                             const std::string& text);
 // Empty for a blank text, else EvaluateExpression of a copy with "=" as assignment.
 std::string EvaluateText(Runtime& rt, const std::string& text);
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,

@@ -71,7 +71,6 @@ class OpenFile {
     FileIdentity identity_;
     std::string readBuffer_;  // bytes read from the file; [next_, end) not yet taken
     size_t next_ = 0;
-    bool endSeen_ = false;     // the last read from the file returned nothing
     std::string writeBuffer_;  // written by the script, not yet by the system
     std::chrono::steady_clock::time_point flushedAt_ = std::chrono::steady_clock::now();
     int failedWith_ = 0;  // errno of a write that failed and has not been reported

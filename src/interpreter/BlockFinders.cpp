@@ -79,7 +79,7 @@ bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
     if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
         pos = known->end;
         for (const auto& [text, compiled] : known->labels) {
-            if (EvaluateCompiled(rt, *compiled, text, true) == caseValue) return true;
+            if (EvaluateCompiled(rt, *compiled, text) == caseValue) return true;
         }
         return false;
     }

@@ -84,7 +84,7 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& 
         const BodyCache::Expression* known = body->expressions.find(startPos, key);
         if (known && known->equalsCompares == equalsCompares) {
             startPos = known->end;
-            return EvaluateCompiled(rt, *known->compiled, known->text, equalsCompares);
+            return EvaluateCompiled(rt, *known->compiled, known->text);
         }
     }
     const int32_t start = startPos;
