@@ -293,7 +293,9 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
 
 // The one "=" there may be: last, with the target below the value at the bottom of the stack.
 bool PlanBuilder::assign(size_t i) {
-    if (i + 1 != steps_.size() || entries_.size() != 2 || entries_[1] < 0) return false;
+    if (i + 1 != steps_.size() || entries_.size() != 2 || entries_[0] < 0 || entries_[1] < 0) {
+        return false;
+    }
     const Step& bottom = steps_[static_cast<size_t>(entries_[0])];
     if (bottom.kind == StepKind::Name && bottom.assignTarget) {
         plan_->target = QuickTarget::Name;

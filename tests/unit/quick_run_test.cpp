@@ -242,6 +242,23 @@ TEST(QuickRun, CallsAsTheFullEvaluationCalls) {
     }
 }
 
+// Texts the fuzzer found: an "=" with a marker, not a target, at the bottom of the stack.
+TEST(QuickRun, LeavesAnAssignmentWithoutATargetToTheFullEvaluation) {
+    const std::string texts[] = {
+        std::string("add[=\xe9ncint(Pu;\r\n"),
+        std::string("nl.") + std::string(24, '[') + std::string("\0\0\0\r=c(1!", 9)};
+    for (const std::string& text : texts) {
+        auto quick = world(true);
+        auto full = world(false);
+        const Outcome q = outcome(*quick, text, false);
+        const Outcome f = outcome(*full, text, false);
+        EXPECT_EQ(q.value, f.value);
+        EXPECT_EQ(q.report, f.report);
+        EXPECT_FALSE(q.report.empty());
+        EXPECT_EQ(q.variables, f.variables);
+    }
+}
+
 // What a name stands for follows the running call and the variables made and freed since.
 TEST(QuickRun, FollowsNamesThatComeAndGo) {
     auto t = world(true);
