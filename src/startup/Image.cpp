@@ -1,10 +1,12 @@
 #include "startup/Image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "Fault.h"
 #include "host/Settings.h"
@@ -19,6 +21,8 @@ namespace {
 // The tags' bytes, each XOR 0x5A; volatile so that no folded copy of a tag lands in the binary.
 volatile const unsigned char kHeaderBytes[] = {0x20, 0x35, 0x2B, 0x3B, 0x2A, 0x2A, 0x60};
 volatile const unsigned char kScriptBytes[] = {0x20, 0x35, 0x2B, 0x60};
+
+constexpr size_t kImageReadStep = 64 * 1024;
 
 std::string decode(volatile const unsigned char* bytes, size_t count) {
     std::string tag;
@@ -65,14 +69,28 @@ std::string describeOpenFailure(int error) {
     }
 }
 
+// One read of the whole file when its size is known (an application is a megabyte of host before
+// its script); a read that fails ends the image where it stopped.
 std::string readWholeImage(const std::string& path) {
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Fault(describeOpenFailure(errno ? errno : ENOENT));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw Fault("Device I/O error");
-    return bytes.str();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Fault(describeOpenFailure(errno ? errno : ENOENT));
+    struct stat status {};
+    const size_t known = fstat(fd, &status) == 0 && status.st_size > 0
+                             ? static_cast<size_t>(status.st_size)
+                             : size_t{0};
+    std::string bytes(known + kImageReadStep, '\0');
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() + kImageReadStep);
+        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    close(fd);
+    bytes.resize(filled);
+    return bytes;
 }
 
 [[noreturn]] void invalidType(Runtime& rt, const std::string& firstLine) {

@@ -1,0 +1,15 @@
+// The parts of the window tests: linked into the test program itself, nothing to load.
+#include "startup/qt/ModuleParts.h"
+#include "startup/qt/modules/Entries.h"
+
+namespace zoq {
+
+const WindowParts* windowParts(std::string& /*error*/) {
+    return zoq_window_parts();
+}
+
+const NetworkParts* networkParts(std::string& /*error*/) {
+    return zoq_network_parts();
+}
+
+}  // namespace zoq
