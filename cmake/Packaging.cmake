@@ -25,7 +25,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
 # dpkg-shlibdeps (from dpkg-dev) names the libraries the programs link. The libraries of the
-# modules the programs carry inside themselves (the window's and the network's) are loaded only
+# modules the programs carry inside themselves (the window's, the network's and the sound's) are loaded only
 # when a run needs them, so no scan of the installed files sees them: they are named here. The
 # window also needs Qt's platform plugins, which the libraries only recommend, and a fixed-pitch
 # font.

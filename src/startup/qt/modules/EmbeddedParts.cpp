@@ -36,4 +36,12 @@ const NetworkParts* networkParts(std::string& error) {
     return parts;
 }
 
+const SoundParts* soundParts(std::string& error) {
+    static std::string why;
+    static const SoundParts* parts =
+        loadParts<SoundParts>("zoq-sound", soundModuleImage(), "zoq_sound_parts", why);
+    error = why;
+    return parts;
+}
+
 }  // namespace zoq

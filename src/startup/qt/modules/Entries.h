@@ -7,4 +7,5 @@
 extern "C" {
 const zoq::WindowParts* zoq_window_parts();
 const zoq::NetworkParts* zoq_network_parts();
+const zoq::SoundParts* zoq_sound_parts();
 }

@@ -12,4 +12,8 @@ const NetworkParts* networkParts(std::string& /*error*/) {
     return zoq_network_parts();
 }
 
+const SoundParts* soundParts(std::string& /*error*/) {
+    return zoq_sound_parts();
+}
+
 }  // namespace zoq

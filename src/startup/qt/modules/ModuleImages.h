@@ -1,5 +1,5 @@
-// The bytes of the window and the network module as the build put them into the executable
-// (a source generated from cmake/ModuleImages.cpp.in).
+// The bytes of the window, the network and the sound module as the build put them into the
+// executable (a source generated from cmake/ModuleImages.cpp.in).
 #pragma once
 
 #include "startup/qt/modules/EmbeddedModule.h"
@@ -8,5 +8,6 @@ namespace zoq {
 
 ModuleImage windowModuleImage();
 ModuleImage networkModuleImage();
+ModuleImage soundModuleImage();
 
 }  // namespace zoq
