@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ErrorDialog;
 class ErrorCollector;
 class SettingsStore;
 class HostServices;
+struct ParameterList;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -30,6 +32,10 @@ struct FunctionRecord {
     std::string Body;
     int32_t Offset = 0;  // 1-based script position of the first character of Body
     bool ReturnsArray = false;
+    // The caches of Body once it has run, so that a call finds them without reading the body,
+    // and Params split at its commas once that went without a report.
+    mutable BodyCache* bodyCache = nullptr;
+    mutable std::shared_ptr<const ParameterList> paramList;
 };
 
 // One active counted loop.
@@ -39,6 +45,16 @@ struct ForRecord {
     int16_t StepValue = 0;
     int32_t ResumePos = 0;
     int16_t Pid = 0;
+    // A plain name (no element, no system variable) and its entry in the variable index, through
+    // which next finds the loop variable without a lookup by name; the slot found, while the
+    // variable table keeps its generation and the same call runs.
+    bool plainName = false;
+    const VariableIndex::Holders* entry = nullptr;
+    struct {
+        uint64_t generation = 0;
+        int16_t pid = 0;
+        int16_t slot = -1;
+    } found;
 };
 
 struct Runtime {

@@ -12,6 +12,7 @@
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
+#include "variables/Variables.h"
 
 namespace zoq::check {
 
@@ -35,11 +36,6 @@ int32_t locate(const std::string& text, const std::string& word, int32_t from, i
         if (startsWord && endsWord) return p;
     }
     return from;
-}
-
-bool isSystemName(const std::string& name) {
-    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
-           equalsNoCase(name, "false");
 }
 
 // One entry of the operand stack, reduced to what it is: 'v' a value (with the variable's name
@@ -143,7 +139,7 @@ void Shape::checkTarget(const std::string& token) {
     const size_t depth = token == "=" ? 2 : 1;
     if (!assigns || stack_.size() < depth) return;
     const std::string& name = stack_[stack_.size() - depth].name;
-    if (!name.empty() && isSystemName(name)) {
+    if (!name.empty() && IsSystemName(name)) {
         state_.error(place(name),
                      "Cannot modify variable '" + name + "'.  The variable is a system variable.");
     }
@@ -251,7 +247,7 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
 
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
     const std::string trimmed = trimBlanks(name.substr(0, name.find('[')));
-    if (trimmed.empty() || IsNumericText(trimmed) || isSystemName(trimmed)) return;
+    if (trimmed.empty() || IsNumericText(trimmed) || IsSystemName(trimmed)) return;
     state.variableUses.push_back({lowerText(trimmed), body.inScript(at), body.function});
 }
 

@@ -8,17 +8,13 @@
 #include "variables/Arrays.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
+#include "variables/Variables.h"
 
 namespace zoq {
 
 namespace {
 
 const char* const kCrLf = "\r\n";
-
-bool isSystemName(const std::string& name) {
-    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
-           equalsNoCase(name, "false");
-}
 
 bool isWholeArray(const VariableRecord& record) {
     return record.IsArray && record.ElementIndex == -1;
@@ -79,7 +75,7 @@ void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source) 
         reportNotIdentifier(rt);
         return;
     }
-    if (!target.IsReturnSlot && isSystemName(target.Name)) {
+    if (!target.IsReturnSlot && IsSystemName(target.Name)) {
         ReportError(
             rt, kind::RunTime,
             "Cannot modify variable '" + target.Name + "'.  The variable is a system variable.",

@@ -1,6 +1,7 @@
 #include "expression/Compiled.h"
 
 #include "Fault.h"
+#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "variables/Text.h"
@@ -113,6 +114,15 @@ void markOperandsTakenAtOnce(std::vector<Step>& steps) {
 
 }  // namespace
 
+int16_t SlotOfName(Runtime& rt, const Step& s) {
+    const uint64_t generation = rt.variableIndex.generation();
+    if (s.found.generation == generation && s.found.pid == rt.CurrentPid) return s.found.slot;
+    if (!s.entry) s.entry = &rt.variableIndex.entryFor(trimBlanks(s.text));
+    const int16_t slot = rt.variableIndex.lowestVisibleIn(*s.entry, rt.CurrentPid);
+    s.found = {generation, rt.CurrentPid, slot};
+    return slot;
+}
+
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {
     std::vector<Step> steps(rpn.size());
     for (size_t i = 0; i < rpn.size(); ++i) {
@@ -148,6 +158,7 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
     compiled->rpn = ConvertToRpn(text, equalsCompares);
     compiled->steps = StepsOf(compiled->rpn, equalsCompares);
     if (rt.caches.enabled) {
+        compiled->quick = PlanQuick(compiled->steps);
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);
     }

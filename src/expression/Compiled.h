@@ -45,13 +45,23 @@ struct Step {
         int16_t pid = 0;
         int16_t slot = -1;
     } found;
+    // The name's entry in the variable index once it has named a variable (a name, an element's
+    // array), through which the quick run finds its slot in any call.
+    mutable const VariableIndex::Holders* entry = nullptr;
 };
+
+struct QuickPlan;
 
 struct CompiledExpression {
     std::vector<std::string> rpn;
     std::vector<Step> steps;
+    std::shared_ptr<const QuickPlan> quick;  // null when the quick run does not cover it
 };
 
+// The table slot FindVariable gives a plain name or an element's array (found through the
+// variable index's entry for the name, and remembered while the variable table keeps its
+// generation and the same call runs); -1 when it is no variable.
+int16_t SlotOfName(Runtime& rt, const Step& step);
 // What the evaluator does with each entry of an RPN list.
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares);
 // The conversion kept for text; null when there is none (off, never converted, or it failed).

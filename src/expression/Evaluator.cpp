@@ -10,6 +10,7 @@
 #include "expression/Compiled.h"
 #include "expression/ElementAccess.h"
 #include "expression/Operators.h"
+#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Stack.h"
 #include "expression/Tokens.h"
@@ -95,16 +96,7 @@ void Evaluation::step(const Step& s) {
 // A variable's slot is found once for as long as no variable comes or goes; anything else (a
 // system variable, the function's own name, an undefined name) is looked up each time.
 void Evaluation::name(const Step& s) {
-    int16_t slot = -1;
-    if (s.plainName && rt_.caches.enabled) {
-        const uint64_t generation = rt_.variableIndex.generation();
-        if (s.found.generation == generation && s.found.pid == rt_.CurrentPid) {
-            slot = s.found.slot;
-        } else {
-            slot = FindVariable(rt_, s.text, false);
-            s.found = {generation, rt_.CurrentPid, slot};
-        }
-    }
+    const int16_t slot = s.plainName && rt_.caches.enabled ? SlotOfName(rt_, s) : int16_t{-1};
     if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
     rt_.MissReason.clear();
     const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];
@@ -181,6 +173,10 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
     const std::string text = expression;
     try {
         const auto compiled = CompileExpression(rt, text, equalsCompares);
+        std::string value;
+        if (!trace && compiled->quick && RunQuick(rt, *compiled->quick, compiled->steps, value)) {
+            return value;
+        }
         return Evaluation(rt, equalsCompares).run(*compiled, trace);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);
@@ -190,6 +186,8 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
                              const std::string& text, bool equalsCompares) {
+    std::string value;
+    if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
     try {
         return Evaluation(rt, equalsCompares).run(compiled, false);
     } catch (const Fault& fault) {
@@ -206,7 +204,7 @@ std::string EvaluateText(Runtime& rt, const std::string& text) {
 
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares) {
-    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares)};
+    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares), nullptr};
     return Evaluation(rt, equalsCompares).run(compiled, trace);
 }
 

@@ -70,9 +70,11 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     rt.CallDepth = depth;
 }
 
+// The caller's text is moved aside: nothing reads the running text before the callee's body
+// takes its place, and the return moves it back.
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
-    SavedState saved{rt.CurrentText, rt.CurrentFunction, rt.CurrentPid,
-                     rt.caches.current(rt.CurrentText)};
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    SavedState saved{std::move(rt.CurrentText), rt.CurrentFunction, rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
@@ -94,10 +96,11 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     return result;
 }
 
-void bindArgument(Runtime& rt, const std::string& param, const VariableRecord& argument,
+void bindArgument(Runtime& rt, const Parameter& param, const VariableRecord& argument,
                   const std::string& owner) {
     const int16_t slot =
-        CreateVariable(rt, trimBlanks(param), argument.Value, owner, rt.CurrentPid, false);
+        param.plain ? CreateParameter(rt, param, argument.Value, owner, rt.CurrentPid)
+                    : CreateVariable(rt, param.name, argument.Value, owner, rt.CurrentPid, false);
     const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
     if (slot == 0 || !wholeArray) return;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
@@ -123,6 +126,32 @@ class FrameGuard {
     SavedState& saved_;
     bool done_ = false;
 };
+
+}  // namespace
+
+// A function's parameter list as a call splits it, and each parameter as it is bound.
+struct ParameterList {
+    std::vector<std::string> pieces;
+    std::vector<Parameter> parameters;
+};
+
+namespace {
+
+// Kept with the function once split without a report.
+std::shared_ptr<const ParameterList> parametersOf(Runtime& rt, const FunctionRecord& entry) {
+    if (entry.paramList) return entry.paramList;
+    const uint64_t before = rt.caches.reports;
+    auto list = std::make_shared<ParameterList>();
+    list->pieces = SplitAtCommas(rt, entry.Params);
+    for (const std::string& piece : list->pieces) {
+        Parameter& p = list->parameters.emplace_back();
+        p.name = trimBlanks(piece);
+        p.plain = IsValidVariableName(p.name) && p.name.find('[') == std::string::npos;
+        p.entry = &rt.variableIndex.entryFor(p.name);
+    }
+    if (rt.caches.enabled && rt.caches.reports == before) entry.paramList = list;
+    return list;
+}
 
 std::string wrongNumber(const std::string& name) {
     return "Wrong number of arguments for " + name + "().";
@@ -182,7 +211,8 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     const int16_t index = FindFunction(rt, name, true);
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const std::vector<std::string> params = SplitAtCommas(rt, entry.Params);
+    const auto paramList = parametersOf(rt, entry);
+    const std::vector<Parameter>& params = paramList->parameters;
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);
@@ -198,7 +228,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
             bindArgument(rt, params[k], arguments[k], name);
         }
     }
-    LinkCode(rt, entry.Body, false);
+    LinkFunctionBody(rt, entry);
     return guard.finish();
 }
 
@@ -226,7 +256,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         CreateVariable(rt, trimBlanks(arguments[k].Name), arguments[k].Value, name, rt.CurrentPid,
                        false);
     }
-    LinkCode(rt, entry.Body, false);
+    LinkFunctionBody(rt, entry);
     return guard.finish();
 }
 

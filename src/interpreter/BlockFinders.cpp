@@ -9,6 +9,8 @@
 
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
+#include "expression/Evaluator.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -70,9 +72,31 @@ int32_t caseMark(const Runtime& rt, int32_t from) {
     return i;
 }
 
+// The labels are evaluated in order until one gives the switch's value. Once every label of a
+// case has been read, split and converted without a report, the body keeps them converted.
 bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
-    std::string list = ReadArgument(rt, pos, ":", false);
-    return MatchesCaseList(rt, caseValue, SplitAtCommas(rt, list), true);
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
+        pos = known->end;
+        for (const auto& [text, compiled] : known->labels) {
+            if (EvaluateCompiled(rt, *compiled, text, true) == caseValue) return true;
+        }
+        return false;
+    }
+    const int32_t start = pos;
+    const uint64_t before = rt.caches.reports;
+    const std::string list = ReadArgument(rt, pos, ":", false);
+    const std::vector<std::string> labels = SplitAtCommas(rt, list);
+    const bool matched = MatchesCaseList(rt, caseValue, labels, true);
+    if (!body || rt.caches.reports != before || labels.empty()) return matched;
+    BodyCache::CaseLabels kept{pos, {}};
+    for (const std::string& label : labels) {
+        auto compiled = KeptExpression(rt, label, true);
+        if (!compiled) return matched;
+        kept.labels.emplace_back(label, std::move(compiled));
+    }
+    body->caseLabels.put(start, {}, kept);
+    return matched;
 }
 
 bool startsElseif(const Runtime& rt, int32_t ifPos) {

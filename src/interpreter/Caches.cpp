@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "expression/Compiled.h"
+#include "expression/Quick.h"
 #include "expression/Stack.h"
 
 namespace zoq {
@@ -11,7 +12,7 @@ namespace zoq {
 BodyCache::BodyCache(const std::string& body)
     : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0), caseMarks(body.size() + 2, 0) {}
 
-Caches::Caches() : stacks_(std::make_unique<StackStore>()) {
+Caches::Caches() : stacks_(std::make_unique<StackStore>()), quick_(MakeQuickStore()) {
     const char* off = std::getenv("ZOQ_NO_CACHE");
     enabled = !(off && std::strcmp(off, "1") == 0);
 }

@@ -17,6 +17,10 @@ namespace zoq {
 
 struct CompiledExpression;
 struct StackStore;
+struct QuickStore;
+struct QuickStoreDeleter {
+    void operator()(QuickStore* store) const;
+};
 
 // Values found from a position of a body, told apart by a short key (a terminator, a target).
 template <typename Value>
@@ -61,6 +65,12 @@ struct BodyCache {
         std::shared_ptr<const CompiledExpression> compiled;
     };
     PositionStore<Expression> expressions;
+    // The labels of a case, each with its conversion, by the position after "case ".
+    struct CaseLabels {
+        int32_t end;  // the position just past the ":"
+        std::vector<std::pair<std::string, std::shared_ptr<const CompiledExpression>>> labels;
+    };
+    PositionStore<CaseLabels> caseLabels;
 };
 
 // Bodies longer than this are run without body caches.
@@ -104,9 +114,12 @@ class Caches {
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }
+    // The quick evaluator's stack.
+    QuickStore& quick() { return *quick_; }
 
   private:
     std::unique_ptr<StackStore> stacks_;
+    std::unique_ptr<QuickStore, QuickStoreDeleter> quick_;
     std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
     Binding bound_;
 };

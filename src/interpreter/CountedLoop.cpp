@@ -6,6 +6,7 @@
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/Scanning.h"
+#include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
 
@@ -40,10 +41,34 @@ double loopValue(Runtime& rt, const std::string& name) {
     return NumericValue(GetVariableValue(rt, name));
 }
 
+// The loop variable read and written where it lives, as GetVariableValue and SetVariable find it:
+// null when the name may stand for anything else (an element, a system variable, an array, the
+// function's own name), which the full lookups then handle.
+VariableRecord* loopVariable(Runtime& rt, ForRecord& loop) {
+    if (!loop.plainName || !rt.caches.enabled) return nullptr;
+    const uint64_t generation = rt.variableIndex.generation();
+    if (loop.found.generation != generation || loop.found.pid != rt.CurrentPid) {
+        if (!loop.entry) loop.entry = &rt.variableIndex.entryFor(loop.VarName);
+        const int16_t found = rt.variableIndex.lowestVisibleIn(*loop.entry, rt.CurrentPid);
+        loop.found = {generation, rt.CurrentPid, found};
+    }
+    const int16_t slot = loop.found.slot;
+    if (slot < 1) return nullptr;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    return v.IsArray ? nullptr : &v;
+}
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && trimBlanks(name) == name && name.find('[') == std::string::npos &&
+           !IsNumericText(name) && !IsSystemName(name);
+}
+
 void pushLoop(Runtime& rt, const ForRecord& record) {
     rt.ForCount = narrow16(int64_t{rt.ForCount} + 1);
     rt.ForStack.resize(static_cast<size_t>(rt.ForCount) + 1);
-    rt.ForStack[static_cast<size_t>(rt.ForCount)] = record;
+    ForRecord& pushed = rt.ForStack[static_cast<size_t>(rt.ForCount)];
+    pushed = record;
+    pushed.plainName = isPlainName(pushed.VarName);
 }
 
 void popLoop(Runtime& rt) {
@@ -69,7 +94,10 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
         run.Position = FindForEnd(rt, pos, varName);
         return Ending::Advance;
     }
-    pushLoop(rt, ForRecord{varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid});
+    pushLoop(
+        rt,
+        ForRecord{
+            varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid, false, nullptr, {}});
     run.Position = pos;
     return Ending::Advance;
 }
@@ -83,20 +111,29 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
         return Ending::Stop;
     }
     std::string name = ReadArgument(rt, pos, ";", false);
-    ForRecord top = topLoop(rt);
+    ForRecord& top = topLoop(rt);
     if (name != top.VarName) {
         ReportError(rt, kind::Syntax,
                     "Invalid next reference. (" + top.VarName + " <-> " + name + ")", pos);
         return Ending::Stop;
     }
     run.Position = pos;
-    double current = loopValue(rt, top.VarName);
-    Bounds bounds{top.EndValue, top.StepValue};
-    if (current == top.EndValue || pastEnd(current, bounds)) {
+    // The full lookups may report, and a handler may then enter loops of its own: nothing of the
+    // record is read after them.
+    const Bounds bounds{top.EndValue, top.StepValue};
+    const int32_t resume = top.ResumePos;
+    VariableRecord* variable = loopVariable(rt, top);
+    const double current = variable ? NumericValue(variable->Value) : loopValue(rt, name);
+    if (current == bounds.EndValue || pastEnd(current, bounds)) {
         popLoop(rt);
-    } else if (top.StepValue != 0) {
-        SetVariable(rt, top.VarName, NumberToText(current + top.StepValue));
-        run.Position = top.ResumePos;
+    } else if (bounds.StepValue != 0) {
+        const std::string next = NumberToText(current + bounds.StepValue);
+        if (variable) {
+            variable->Value = next;
+        } else {
+            SetVariable(rt, name, next);
+        }
+        run.Position = resume;
     }
     return Ending::Advance;
 }

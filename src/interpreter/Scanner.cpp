@@ -246,11 +246,18 @@ class BindingGuard {
     Caches::Binding outer_;
 };
 
-// Runs the text; false when it stopped without its end-of-body steps.
-bool runBody(Runtime& rt, const std::string& script, bool isMain) {
+// Runs the text; false when it stopped without its end-of-body steps. A function's body keeps its
+// caches found the first time.
+bool runBody(Runtime& rt, const std::string& script, bool isMain,
+             const FunctionRecord* function = nullptr) {
     BindingGuard guard(rt);
     rt.CurrentText = script;
-    rt.caches.bind(rt.CurrentText);
+    if (function && function->bodyCache && rt.caches.enabled) {
+        rt.caches.rebind(function->bodyCache, rt.CurrentText);
+    } else {
+        rt.caches.bind(rt.CurrentText);
+        if (function) function->bodyCache = rt.caches.binding().body;
+    }
     BodyRun run;
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
     run.IsMain = isMain;
@@ -268,6 +275,11 @@ void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
     if (!runBody(rt, script, isMain)) return;
     DeleteVariables(rt, rt.CurrentPid);
     if (isMain) EndOfMain(rt);
+}
+
+void LinkFunctionBody(Runtime& rt, const FunctionRecord& function) {
+    if (!runBody(rt, function.Body, false, &function)) return;
+    DeleteVariables(rt, rt.CurrentPid);
 }
 
 void RunStatements(Runtime& rt, const std::string& text) {

@@ -10,6 +10,8 @@
 namespace zoq {
 
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
+// LinkCode of a function's body.
+void LinkFunctionBody(Runtime& rt, const FunctionRecord& function);
 // Runs the statements of one text as LinkCode does, without the end-of-body steps: the variables
 // of the running frame stay (the prompt runs each entry this way).
 void RunStatements(Runtime& rt, const std::string& text);

@@ -31,6 +31,7 @@ class ElementList {
     std::shared_ptr<std::vector<std::string>> data_;
 };
 
+// CreateVariable resets each field of a reused slot by name: a new field is reset there too.
 struct VariableRecord {
     std::string Name;
     std::string Value;

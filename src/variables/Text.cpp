@@ -1,5 +1,7 @@
 #include "variables/Text.h"
 
+#include <array>
+
 namespace zoq {
 
 std::string midText(const std::string& text, int64_t pos, int64_t len) {
@@ -51,10 +53,20 @@ std::string upperText(std::string_view text) {
     return out;
 }
 
+// Names are compared on every call and lookup: the lower case of each byte comes from a table.
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;
+    static const std::array<char, 256> lower = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<size_t>(c)] = lowerChar(static_cast<char>(c));
+        return table;
+    }();
     for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerChar(a[i]) != lowerChar(b[i])) return false;
+        if (lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])]) {
+            return false;
+        }
     }
     return true;
 }

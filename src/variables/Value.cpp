@@ -181,6 +181,8 @@ double NumericValue(std::string_view text) {
 }
 
 double StrictNumber(std::string_view text) {
+    double plain = 0;
+    if (plainInteger(text, plain)) return plain;
     if (!IsNumericText(text)) raiseTypeMismatch();
     std::string_view t = trimSpaceTab(text);
     int radix = 0;

@@ -45,9 +45,12 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
 }
 
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
+    add(entryFor(name), name, pid, slot);
+}
+
+void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, int16_t slot) {
     ++generation_;
     const std::string& key = keyOf(name);
-    Holders& holders = names_[key];
     auto at = std::lower_bound(
         holders.byPid.begin(), holders.byPid.end(), Holder{pid, slot},
         [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
@@ -61,25 +64,30 @@ void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
     use.used = true;
     use.pid = pid;
     use.key = key;
+    use.holders = &holders;
     markUsed(slot);
 }
 
 void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
     ++generation_;
-    auto found = names_.find(keyOf(name));
-    if (found != names_.end()) {
-        auto& byPid = found->second.byPid;
+    const std::string& key = keyOf(name);
+    SlotUse* use =
+        static_cast<size_t>(slot) < slots_.size() ? &slots_[static_cast<size_t>(slot)] : nullptr;
+    Holders* holders = nullptr;
+    if (use && use->used && use->key == key) {
+        holders = use->holders;
+    } else if (auto found = names_.find(key); found != names_.end()) {
+        holders = &found->second;
+    }
+    if (holders) {
+        auto& byPid = holders->byPid;
         byPid.erase(std::remove_if(byPid.begin(), byPid.end(),
                                    [&](const Holder& h) { return h.pid == pid && h.slot == slot; }),
                     byPid.end());
-        eraseSorted(found->second.all, slot);
+        eraseSorted(holders->all, slot);
     }
-    auto owned = pids_.find(pid);
-    if (owned != pids_.end()) {
-        eraseSorted(owned->second, slot);
-        if (owned->second.empty()) pids_.erase(owned);
-    }
-    if (static_cast<size_t>(slot) < slots_.size()) slots_[static_cast<size_t>(slot)].used = false;
+    if (auto owned = pids_.find(pid); owned != pids_.end()) eraseSorted(owned->second, slot);
+    if (use) use->used = false;
 }
 
 size_t VariableIndex::rememberedAt(const std::string& name) const {
@@ -101,7 +109,15 @@ int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid, int16
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
     if (!found->second.all.empty()) highest = found->second.all.back();
-    const auto& byPid = found->second.byPid;
+    return lowestVisibleIn(found->second, pid);
+}
+
+VariableIndex::Holders& VariableIndex::entryFor(const std::string& name) {
+    return names_.try_emplace(keyOf(name)).first->second;
+}
+
+int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) const {
+    const auto& byPid = holders.byPid;
     int16_t best = -1;
     for (int16_t owner : {pid, int16_t{-1}}) {
         auto at = std::lower_bound(byPid.begin(), byPid.end(), owner,

@@ -14,10 +14,27 @@ namespace zoq {
 
 class VariableIndex {
   public:
+    struct Holder {
+        int16_t pid;
+        int16_t slot;
+    };
+    // The holders of one name (kept when it has none left, to be used again).
+    struct Holders {
+        std::vector<Holder> byPid;  // sorted by pid, then slot
+        std::vector<int16_t> all;   // sorted
+    };
+
     void add(const std::string& name, int16_t pid, int16_t slot);
+    // add, for a name whose entry the caller holds (entryFor of the same name).
+    void add(Holders& holders, const std::string& name, int16_t pid, int16_t slot);
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
     int16_t lowestVisible(const std::string& name, int16_t pid) const;
+    // The entry of a name, made empty when the name was never added. An entry lives as long as
+    // the index, so a caller may keep it and ask through it without making the name's key again.
+    Holders& entryFor(const std::string& name);
+    // lowestVisible of the entry's name.
+    int16_t lowestVisibleIn(const Holders& holders, int16_t pid) const;
     // The highest slot holding name, whoever owns it; -1 when none.
     int16_t highest(const std::string& name) const;
     // The slots owned by pid, in ascending order (empty when none).
@@ -40,24 +57,17 @@ class VariableIndex {
     int16_t lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const;
     size_t rememberedAt(const std::string& name) const;
 
-    struct Holder {
-        int16_t pid;
-        int16_t slot;
-    };
-    // The holders of one name (kept when it has none left, to be used again).
-    struct Holders {
-        std::vector<Holder> byPid;  // sorted by pid, then slot
-        std::vector<int16_t> all;   // sorted
-    };
     struct SlotUse {
         bool used = false;
         int16_t pid = 0;
         std::string key;
+        Holders* holders = nullptr;  // the entry of key
     };
-    std::unordered_map<std::string, Holders> names_;          // keys in lower case
-    std::unordered_map<int16_t, std::vector<int16_t>> pids_;  // sorted slots per call id
-    std::vector<int16_t> free_;                               // sorted
-    std::vector<SlotUse> slots_;                              // by slot
+    std::unordered_map<std::string, Holders> names_;  // keys in lower case
+    // Sorted slots per call id; a list that empties stays, with its storage, for the id's next use.
+    std::unordered_map<int16_t, std::vector<int16_t>> pids_;
+    std::vector<int16_t> free_;   // sorted
+    std::vector<SlotUse> slots_;  // by slot
     uint64_t generation_ = 0;
     mutable std::string key_;  // the lower-case key of the last lookup
     // Answers of lowestVisible (and highest) under the current generation, by name as written.

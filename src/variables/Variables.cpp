@@ -32,6 +32,33 @@ int16_t chooseSlot(Runtime& rt) {
     return slot;
 }
 
+// A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
+// is visible already (reported). Only whether it is visible matters here, not why it is not.
+int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry, const std::string& name,
+                 const std::string& owner, int16_t pid) {
+    if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
+        ReportError(rt, kind::RunTime,
+                    "Cannot create variable '" + name + "'.  The variable already exists.",
+                    rt.ScanPosition);
+        return 0;
+    }
+    const int16_t slot = chooseSlot(rt);
+    // The slot's record is filled field by field, so that its texts keep their storage.
+    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
+    fresh.Name = name;
+    fresh.Value.clear();
+    fresh.Owner = owner;
+    fresh.Pid = pid;
+    fresh.IsArray = 0;
+    fresh.Elements.clear();
+    fresh.ElementIndex = -1;
+    fresh.UpperBound = 0;
+    fresh.Slot = slot;
+    fresh.IsReturnSlot = 0;
+    rt.variableIndex.add(entry, name, pid, slot);
+    return slot;
+}
+
 void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int16_t bound,
                  bool isArray) {
     std::string head = "Var +> " + name;
@@ -52,11 +79,6 @@ const std::string& trimmed(const std::string& name, std::string& storage) {
     if (name.empty() || (name.front() != ' ' && name.back() != ' ')) return name;
     storage = trimBlanks(name);
     return storage;
-}
-
-bool isSystemName(const std::string& name) {
-    return equalsNoCase(std::string_view(name).substr(0, 4), "zoq.") ||
-           equalsNoCase(name, "true") || equalsNoCase(name, "false");
 }
 
 // The local time of day, e.g. "3:04:05 PM".
@@ -101,6 +123,11 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 
 }  // namespace
 
+bool IsSystemName(std::string_view name) {
+    return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
+           equalsNoCase(name, "false");
+}
+
 bool IsValidVariableName(const std::string& name) {
     std::string storage;
     const std::string& t = trimmed(name, storage);
@@ -123,21 +150,8 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
-    if (FindVariable(rt, name, false) != -1) {
-        ReportError(rt, kind::RunTime,
-                    "Cannot create variable '" + name + "'.  The variable already exists.",
-                    rt.ScanPosition);
-        return 0;
-    }
-    const int16_t slot = chooseSlot(rt);
-    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
-    fresh = VariableRecord();
-    fresh.Name = name;
-    fresh.Owner = owner;
-    fresh.Pid = pid;
-    fresh.Slot = slot;
-    fresh.ElementIndex = -1;
-    rt.variableIndex.add(name, pid, slot);
+    const int16_t slot = takeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
+    if (slot == 0) return 0;
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
     // The initializer may have grown the table: take the slot anew.
@@ -150,6 +164,16 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         v.Value = std::move(value);
     }
     if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
+    return slot;
+}
+
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const std::string& value,
+                        const std::string& owner, int16_t pid) {
+    const int16_t slot = takeSlot(rt, *parameter.entry, parameter.name, owner, pid);
+    if (slot == 0) return 0;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    v.Value = value;
+    if (rt.DevMode) logCreation(rt, v, parameter.name, 0, false);
     return slot;
 }
 
@@ -228,7 +252,7 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
         ReportError(rt, kind::RunTime, undefinedMessage(rt, name), rt.ScanPosition);
         return;
     }
-    if (isSystemName(name)) {
+    if (IsSystemName(name)) {
         ReportError(rt, kind::RunTime,
                     "Cannot modify variable '" + name + "'.  The variable is a system variable.",
                     rt.ScanPosition);

@@ -4,16 +4,29 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Runtime.h"
 
 namespace zoq {
 
 bool IsValidVariableName(const std::string& name);
+// The names a script cannot assign to: "zoq." names, True and False (any case).
+bool IsSystemName(std::string_view name);
 // Returns the slot, 0 when nothing was created (the reason has been reported).
 int16_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
                        const std::string& owner, int16_t pid, bool evaluate);
 // Slot of the lowest visible variable of that name, -1 when none (MissReason says why).
+// A parameter's name, trimmed, whether CreateVariable would take it as a plain scalar's name
+// (valid, no element), and its entry in the variable index.
+struct Parameter {
+    std::string name;
+    bool plain = false;
+    VariableIndex::Holders* entry = nullptr;
+};
+// CreateVariable of a plain parameter (its value as given), through the entry.
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const std::string& value,
+                        const std::string& owner, int16_t pid);
 int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
 // A copy of the record an operand name stands for (numbers, variables, system variables, the
 // running function's own name); reports an undefined name and returns an empty record.

@@ -73,8 +73,9 @@ class ScriptWriter {
         s += "function f(n)\r\n{\r\n" + statements(2) + "f = n * 2;\r\n}\r\n";
         s += "function h()\r\n{\r\n" + statements(1) + "return g;\r\n}\r\n";
         calls_ = true;
-        s += "function main()\r\n{\r\nnewvar a = 1, b[2], i, k;\r\nfor i = 1 to 3;\r\n" +
-             statements(2) + "next i;\r\nscreenput \"/\" & a & g;\r\n}\r\n";
+        s +=
+            "function main()\r\n{\r\nnewvar a = 1, b[2], i, k, s = \" 7\";\r\nfor i = 1 to 3;\r\n" +
+            statements(2) + "next i;\r\nscreenput \"/\" & a & g;\r\n}\r\n";
         return s;
     }
 
@@ -85,17 +86,21 @@ class ScriptWriter {
     }
 
     std::string operand() {
-        static const std::vector<std::string> plain = {"i",   "a", "g",  "b[0]",   "\"x\"", "2",
-                                                       "1.5", "k", "-a", "nosuch", "b[9]",  "n"};
+        static const std::vector<std::string> plain = {
+            "i",  "a",      "g",    "b[0]", "\"x\"", "2",   "1.5",       "k",
+            "-a", "nosuch", "b[9]", "n",    "f",     "0.1", "\"1e999\"", "b"};
         if (!calls_) return pick(plain);
         static const std::vector<std::string> operands = {
-            "i", "a",  "g",     "b[0]",     "b[i % 3]", "\"x\"", "2",    "1.5", "f(i)", "h()",
-            "k", "-a", "(a+1)", "zoq.crlf", "nosuch",   "b[9]",  "\"\"", "0",   "n",    "f(a)"};
+            "i",     "a",       "g",         "b[0]", "b[i % 3]", "\"x\"",    "2",      "1.5",
+            "f(i)",  "h()",     "k",         "-a",   "(a+1)",    "zoq.crlf", "nosuch", "b[9]",
+            "\"\"",  "0",       "n",         "f(a)", "s",        "b",        "0.1",    "-0",
+            "b[-1]", "\" 12\"", "\"1e999\"", "!a",   "\"abc\"",  "3.25"};
         return pick(operands);
     }
     std::string expression() {
-        static const std::vector<std::string> ops = {" + ",  " - ", " * ",  " / ",  " & ", " < ",
-                                                     " == ", " % ", " >= ", " <> ", " && "};
+        static const std::vector<std::string> ops = {" + ",  " - ",  " * ",  " / ",  " & ",  " < ",
+                                                     " == ", " % ",  " >= ", " <> ", " && ", " ^ ",
+                                                     " \\ ", " || ", " > ",  " <= ", " != ", " = "};
         std::string e = operand();
         for (int n = static_cast<int>(random_() % 3); n > 0; --n)
             e += pick(ops) + operand();
@@ -119,7 +124,10 @@ class ScriptWriter {
             case 3:
                 return "g = g + 1;\r\n";
             case 4:
-                return pick({"a++;\r\n", "g--;\r\n", "screen;\r\n", "g = " + operand() + ";\r\n"});
+                return pick({"a++;\r\n", "g--;\r\n", "screen;\r\n", "g = " + operand() + ";\r\n",
+                             calls_ ? "s = s & " + expression() + ";\r\n" : "f = f + n;\r\n",
+                             "b[" + pick({"0", "1", "a"}) + "] = b[1] & " + operand() + ";\r\n",
+                             "a = a * " + pick({"0.1", "-1", "3", "1e3"}) + ";\r\n"});
             case 5:
                 return pick({"exit_do;\r\n", "break;\r\n", "screenput \"q;\r\n", "a = 1 2;\r\n",
                              "newvar t" + std::to_string(random_() % 3) + ";\r\n"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "Fault.h"
 #include "variables/Text.h"
@@ -74,6 +75,18 @@ TEST(StrictConversions, FaultOnNonNumbersAndOverflow) {
     EXPECT_EQ(StrictInteger32("2147483647"), 2147483647);
     EXPECT_THROW(StrictInteger32("2147483648"), Fault);
     EXPECT_THROW(StrictInteger16("x"), Fault);
+}
+
+// Whole numbers of up to 15 digits take a shorter road; it must end where the long one does,
+// sign of a zero included.
+TEST(StrictConversions, WholeNumbersReadAsTheirDecimalValue) {
+    for (const char* text : {"0", "-0", "007", "-1", "42", "999999999999999", "-999999999999999",
+                             "1000000000000000", "12345678901234567", "+5", " 5", "5 "}) {
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_EQ(StrictNumber(text), expected) << text;
+        EXPECT_EQ(std::signbit(StrictNumber(text)), std::signbit(expected)) << text;
+        EXPECT_EQ(NumericValue(text), expected) << text;
+    }
 }
 
 TEST(Rounding, GoesHalfToEvenAndChecksTheWidth) {

@@ -1,0 +1,548 @@
+#include "expression/Quick.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "Fault.h"
+#include "expression/Compiled.h"
+#include "expression/Stack.h"
+#include "variables/Text.h"
+#include "variables/Value.h"
+#include "variables/Variables.h"
+
+namespace zoq {
+
+namespace {
+
+enum class QuickKind : uint8_t {
+    Variable,       // a plain name: the variable's text
+    Literal,        // a text or number literal
+    Element,        // pops the index: the element's text
+    TargetElement,  // pops the index: the element the assignment writes
+    Binary,         // a two-operand operator
+    Not,
+    Negate,
+};
+
+enum class QuickTarget : uint8_t {
+    None,     // the expression's value is the result
+    Name,     // "name = value"
+    Element,  // "name[index] = value"
+    Append,   // "name = name & value": the value is appended where the variable lives
+};
+
+struct QuickStep {
+    QuickKind kind = QuickKind::Literal;
+    ValueOperator op = ValueOperator::None;
+    uint16_t step = 0;     // the step it comes from
+    bool numeric = false;  // a number literal, whose number is kept
+    double number = 0;
+};
+
+// A value on the quick stack: a text (its own, or a view of a variable, element or literal)
+// and, once read or computed, its number. A computed whole number has no text until one is
+// asked for; it is then written exactly as the full evaluation writes it.
+struct QuickValue {
+    const char* data = nullptr;
+    size_t size = 0;
+    double number = 0;
+    bool hasText = false;
+    bool hasNumber = false;
+    bool numericText = false;  // the text is known to read as a number (literal or computed)
+    char digits[24] = {};
+    std::string own;
+
+    void view(const std::string& text) {
+        data = text.data();
+        size = text.size();
+        hasText = true;
+        hasNumber = false;
+        numericText = false;
+    }
+    std::string_view text() {
+        if (!hasText) {
+            const auto written =
+                std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number));
+            data = digits;
+            size = static_cast<size_t>(written.ptr - digits);
+            hasText = true;
+        }
+        return {data, size};
+    }
+    double value() {
+        if (!hasNumber) {
+            number = NumericValue(std::string_view(data, size));
+            hasNumber = true;
+        }
+        return number;
+    }
+    bool readsAsNumber() { return numericText || IsNumericText(text()); }
+    // A computed number, as the full evaluation would write it and read it back.
+    void setNumber(double x) {
+        if (!std::isfinite(x)) raiseOverflow();
+        if (x == 0) x = 0;  // "-0" is written "0", which reads back as 0
+        numericText = true;
+        if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+            number = x;
+            hasNumber = true;
+            hasText = false;
+            return;
+        }
+        own = NumberToText(x);
+        data = own.data();
+        size = own.size();
+        hasText = true;
+        hasNumber = false;
+    }
+    void setTruth(bool holds) { setNumber(holds ? 1 : 0); }
+    // Moves the text to its own storage, with room for more.
+    std::string& ownText() {
+        if (!hasText || data != own.data()) {
+            const std::string_view t = text();
+            if (t.data() != own.data()) own.assign(t.data(), t.size());
+        }
+        return own;
+    }
+};
+
+}  // namespace
+
+struct QuickStore {
+    std::vector<QuickValue> values;
+};
+
+struct QuickPlan {
+    std::vector<QuickStep> steps;
+    QuickTarget target = QuickTarget::None;
+    uint16_t targetStep = 0;  // the target's name step (Name, Append)
+    size_t depth = 0;         // values on the stack at most
+};
+
+QuickStore* MakeQuickStore() {
+    return new QuickStore();
+}
+
+void QuickStoreDeleter::operator()(QuickStore* store) const {
+    delete store;
+}
+
+namespace {
+
+// The checks the full evaluation makes of the stack's shape, made once on the steps: an entry
+// is a value (the step that made it) or a marker (-1).
+class PlanBuilder {
+  public:
+    explicit PlanBuilder(const std::vector<Step>& steps) : steps_(steps) {}
+    std::shared_ptr<const QuickPlan> build();
+
+  private:
+    bool add(size_t i);
+    bool popValue() {
+        if (entries_.empty() || entries_.back() < 0) return false;
+        entries_.pop_back();
+        return true;
+    }
+    void push(int origin) {
+        entries_.push_back(origin);
+        plan_->depth = std::max(plan_->depth, entries_.size());
+    }
+    bool assign(size_t i);
+    void markAppend();
+
+    const std::vector<Step>& steps_;
+    std::shared_ptr<QuickPlan> plan_ = std::make_shared<QuickPlan>();
+    std::vector<int> entries_;
+};
+
+bool PlanBuilder::add(size_t i) {
+    const Step& s = steps_[i];
+    if (s.needsTwoOperands && entries_.size() < 2) return false;
+    QuickStep q;
+    q.step = static_cast<uint16_t>(i);
+    switch (s.kind) {
+        case StepKind::Name:
+            if (!s.plainName) return false;
+            if (s.assignTarget) {
+                if (i != 0 || IsSystemName(s.text)) return false;
+                push(static_cast<int>(i));
+                return true;
+            }
+            q.kind = QuickKind::Variable;
+            push(static_cast<int>(i));
+            break;
+        case StepKind::Number:
+            try {
+                q.number = NumericValue(s.text);
+                q.numeric = true;
+            } catch (const Fault&) {
+                return false;
+            }
+            [[fallthrough]];
+        case StepKind::Text:
+            q.kind = QuickKind::Literal;
+            push(static_cast<int>(i));
+            break;
+        case StepKind::Value:
+            if (!popValue() || !popValue()) return false;
+            q.kind = QuickKind::Binary;
+            q.op = s.op;
+            push(static_cast<int>(i));
+            break;
+        case StepKind::Not:
+        case StepKind::Negate:
+            if (!popValue()) return false;
+            q.kind = s.kind == StepKind::Not ? QuickKind::Not : QuickKind::Negate;
+            push(static_cast<int>(i));
+            break;
+        case StepKind::Marker:
+            if (s.text != "]") return false;
+            push(-1);
+            return true;
+        case StepKind::Element:
+            if (!popValue() || entries_.empty() || entries_.back() != -1) return false;
+            entries_.pop_back();
+            q.kind = QuickKind::Element;
+            push(static_cast<int>(i));
+            break;
+        case StepKind::Assign:
+            return assign(i);
+        default:
+            return false;
+    }
+    plan_->steps.push_back(q);
+    return true;
+}
+
+// The one "=" there may be: last, with the target below the value at the bottom of the stack.
+bool PlanBuilder::assign(size_t i) {
+    if (i + 1 != steps_.size() || entries_.size() != 2 || entries_[1] < 0) return false;
+    const Step& bottom = steps_[static_cast<size_t>(entries_[0])];
+    if (bottom.kind == StepKind::Name && bottom.assignTarget) {
+        plan_->target = QuickTarget::Name;
+        plan_->targetStep = 0;
+    } else if (bottom.kind == StepKind::Element && !IsSystemName(trimBlanks(bottom.text))) {
+        plan_->target = QuickTarget::Element;
+        for (QuickStep& q : plan_->steps) {
+            if (q.step == entries_[0]) q.kind = QuickKind::TargetElement;
+        }
+    } else {
+        return false;
+    }
+    entries_.resize(1);
+    return true;
+}
+
+// "s = s & value": the first operand is the target itself, read by the same name, and the steps
+// between it and the join leave exactly one value, the join's right operand.
+void PlanBuilder::markAppend() {
+    auto& steps = plan_->steps;
+    if (plan_->target != QuickTarget::Name || steps.size() < 3) return;
+    const QuickStep& first = steps.front();
+    const QuickStep& last = steps.back();
+    if (first.kind != QuickKind::Variable || last.kind != QuickKind::Binary ||
+        last.op != ValueOperator::Join || steps_[first.step].text != steps_[0].text) {
+        return;
+    }
+    size_t depth = 0;
+    for (size_t k = 1; k + 1 < steps.size(); ++k) {
+        switch (steps[k].kind) {
+            case QuickKind::Variable:
+            case QuickKind::Literal:
+                ++depth;
+                break;
+            case QuickKind::Binary:
+                if (depth < 2) return;
+                --depth;
+                break;
+            default:  // elements, "!" and signs take the value on top and leave one
+                if (depth < 1) return;
+                break;
+        }
+    }
+    if (depth != 1) return;
+    steps.erase(steps.begin());
+    steps.pop_back();
+    plan_->target = QuickTarget::Append;
+}
+
+std::shared_ptr<const QuickPlan> PlanBuilder::build() {
+    if (steps_.empty() || steps_.size() > 256) return nullptr;
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        if (!add(i)) return nullptr;
+    }
+    if (entries_.size() != 1 || entries_[0] < 0) return nullptr;
+    markAppend();
+    return plan_;
+}
+
+// The variable of a plain name; null when it is none, or is an array.
+const VariableRecord* scalarOf(Runtime& rt, const Step& s) {
+    const int16_t slot = SlotOfName(rt, s);
+    if (slot < 1) return nullptr;
+    const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    return v.IsArray ? nullptr : &v;
+}
+
+struct ElementPlace {
+    VariableRecord* array = nullptr;
+    int16_t index = 0;
+};
+
+// The element "name[index]" names, when it is one inside the array.
+bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& place) {
+    if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(s.text, rt.CurrentFunction)) {
+        return false;
+    }
+    const int16_t slot = SlotOfName(rt, s);
+    if (slot < 1) return false;
+    VariableRecord& array = rt.VariableTable[static_cast<size_t>(slot)];
+    const int16_t i = toInt16(index.value());
+    if (!array.IsArray || i < 0 || i > array.UpperBound) return false;
+    place = {&array, i};
+    return true;
+}
+
+bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
+    switch (op) {
+        case ValueOperator::Add:
+            a.setNumber(a.value() + b.value());
+            return true;
+        case ValueOperator::Subtract:
+            a.setNumber(a.value() - b.value());
+            return true;
+        case ValueOperator::Multiply:
+            a.setNumber(a.value() * b.value());
+            return true;
+        case ValueOperator::Divide: {
+            const double x = a.value();
+            const double divisor = b.value();
+            if (divisor == 0) return false;
+            a.setNumber(x / divisor);
+            return true;
+        }
+        case ValueOperator::Power: {
+            const double result = std::pow(a.value(), b.value());
+            if (std::isnan(result)) return false;
+            a.setNumber(result);
+            return true;
+        }
+        case ValueOperator::IntegerDivide:
+        case ValueOperator::Modulo: {
+            const int64_t dividend = toInt32(a.value());
+            const int64_t divisor = toInt32(b.value());
+            if (divisor == 0) return false;
+            a.setNumber(static_cast<double>(
+                op == ValueOperator::Modulo ? dividend % divisor : narrow32(dividend / divisor)));
+            return true;
+        }
+        case ValueOperator::Join: {
+            std::string& joined = a.ownText();
+            const std::string_view right = b.text();
+            joined.append(right.data(), right.size());
+            a.data = joined.data();
+            a.size = joined.size();
+            a.hasText = true;
+            a.hasNumber = false;
+            a.numericText = false;
+            return true;
+        }
+        case ValueOperator::And:
+        case ValueOperator::Or: {
+            const bool left = (a.numericText ? a.value() : StrictNumber(a.text())) != 0;
+            const bool right = (b.numericText ? b.value() : StrictNumber(b.text())) != 0;
+            a.setTruth(op == ValueOperator::And ? left && right : left || right);
+            return true;
+        }
+        default: {
+            int order = 0;
+            if (a.readsAsNumber() || b.readsAsNumber()) {
+                const double x = a.value();
+                const double y = b.value();
+                order = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                order = a.text().compare(b.text());
+            }
+            bool holds = false;
+            switch (op) {
+                case ValueOperator::Greater:
+                    holds = order > 0;
+                    break;
+                case ValueOperator::Less:
+                    holds = order < 0;
+                    break;
+                case ValueOperator::GreaterOrEqual:
+                    holds = order >= 0;
+                    break;
+                case ValueOperator::LessOrEqual:
+                    holds = order <= 0;
+                    break;
+                case ValueOperator::Equal:
+                    holds = order == 0;
+                    break;
+                case ValueOperator::NotEqual:
+                    holds = order != 0;
+                    break;
+                default:
+                    return false;
+            }
+            a.setTruth(holds);
+            return true;
+        }
+    }
+}
+
+// Where "name = value" writes: the variable, or inside a function its own name, the call's frame.
+VariableRecord* nameTarget(Runtime& rt, const Step& s) {
+    const int16_t slot = SlotOfName(rt, s);
+    if (slot >= 1) {
+        VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+        return v.IsArray ? nullptr : &v;
+    }
+    if (equalsNoCase(rt.CurrentFunction, "main") || !equalsNoCase(s.text, rt.CurrentFunction)) {
+        return nullptr;
+    }
+    VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
+    return frame.IsReturnSlot && !frame.IsArray ? &frame : nullptr;
+}
+
+void store(std::string& home, QuickValue& v) {
+    if (v.hasText && v.data == v.own.data()) {
+        home.swap(v.own);
+        return;
+    }
+    const std::string_view t = v.text();
+    home.assign(t.data(), t.size());
+}
+
+class QuickRun {
+  public:
+    QuickRun(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps)
+        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick().values) {
+        if (values_.size() < plan.depth) values_.resize(plan.depth);
+    }
+    bool run(std::string& value);
+
+  private:
+    bool step(const QuickStep& q);
+    bool write(QuickValue& v);
+
+    Runtime& rt_;
+    const QuickPlan& plan_;
+    const std::vector<Step>& steps_;
+    std::vector<QuickValue>& values_;
+    size_t top_ = 0;
+    ElementPlace target_;
+};
+
+bool QuickRun::step(const QuickStep& q) {
+    const Step& s = steps_[q.step];
+    switch (q.kind) {
+        case QuickKind::Variable: {
+            const VariableRecord* v = scalarOf(rt_, s);
+            if (!v) return false;
+            values_[top_++].view(v->Value);
+            return true;
+        }
+        case QuickKind::Literal: {
+            QuickValue& v = values_[top_++];
+            v.view(s.text);
+            if (q.numeric) {
+                v.number = q.number;
+                v.hasNumber = true;
+                v.numericText = true;
+            }
+            return true;
+        }
+        case QuickKind::Element: {
+            ElementPlace place;
+            if (!elementOf(rt_, s, values_[top_ - 1], place)) return false;
+            values_[top_ - 1].view(place.array->Elements.at(place.index));
+            return true;
+        }
+        case QuickKind::TargetElement:
+            --top_;
+            return elementOf(rt_, s, values_[top_], target_);
+        case QuickKind::Binary:
+            --top_;
+            return binary(q.op, values_[top_ - 1], values_[top_]);
+        case QuickKind::Not: {
+            QuickValue& v = values_[top_ - 1];
+            v.setTruth(v.value() == 0);
+            return true;
+        }
+        case QuickKind::Negate: {
+            QuickValue& v = values_[top_ - 1];
+            v.setNumber(-v.value());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QuickRun::write(QuickValue& v) {
+    switch (plan_.target) {
+        case QuickTarget::None:
+            return true;
+        case QuickTarget::Name: {
+            VariableRecord* home = nameTarget(rt_, steps_[plan_.targetStep]);
+            if (!home) return false;
+            store(home->Value, v);
+            return true;
+        }
+        case QuickTarget::Element:
+            store(target_.array->Elements.mutableAt(target_.index), v);
+            return true;
+        case QuickTarget::Append: {
+            VariableRecord* home = nameTarget(rt_, steps_[plan_.targetStep]);
+            if (!home) return false;
+            const std::string_view tail = v.text();
+            const bool inside = tail.data() >= home->Value.data() &&
+                                tail.data() < home->Value.data() + home->Value.size();
+            if (inside) {
+                const std::string copy(tail);
+                home->Value.append(copy);
+            } else {
+                home->Value.append(tail.data(), tail.size());
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QuickRun::run(std::string& value) {
+    try {
+        for (const QuickStep& q : plan_.steps) {
+            if (!step(q)) return false;
+        }
+        QuickValue& result = values_[top_ - 1];
+        if (plan_.target != QuickTarget::None) {
+            if (!write(result)) return false;
+            value.clear();
+        } else {
+            const std::string_view t = result.text();
+            value.assign(t.data(), t.size());
+        }
+    } catch (const Fault&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
+    return PlanBuilder(steps).build();
+}
+
+bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+              std::string& value) {
+    // The full evaluation holds two stacks of the pool while it runs.
+    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
+    return QuickRun(rt, plan, steps).run(value);
+}
+
+}  // namespace zoq

@@ -1,0 +1,36 @@
+// The quick run of a converted expression. The expressions loops spend their time in (plain
+// variables, literals, element reads, the value operators, one assignment at the end) are run on
+// a small stack of texts and numbers instead of records. A number keeps its text unwritten until
+// something reads it, and a join onto the variable it is assigned to appends in place.
+//
+// The quick run changes nothing until the value is known, and gives up, having changed nothing,
+// on anything it cannot tell is ordinary: any fault, a name that is no variable, an array where a
+// value belongs, an index outside the array, a stack pool near its limit. The full evaluation
+// then runs from the start, so every report, message and limit stays as it always was.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime.h"
+
+namespace zoq {
+
+struct Step;
+struct QuickPlan;
+
+// The plan for these steps; null when they hold anything the quick run does not cover (a call,
+// an increment, an assignment inside the expression, a shape the stack checks would refuse).
+std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps);
+
+// Runs the plan over its steps: true with the expression's value in value (empty for an
+// assignment, which has then been made), false when the full evaluation must run instead.
+bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+              std::string& value);
+
+// The stack the quick run works on (Caches owns it), kept between runs so that its texts keep
+// their storage.
+QuickStore* MakeQuickStore();
+
+}  // namespace zoq

@@ -1,0 +1,199 @@
+// The quick run against the full evaluation: the same expression on the same variables must give
+// the same value, the same report and leave the same variables, and the expressions loops are
+// made of must actually take the quick run.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestRuntime.h"
+#include "expression/Compiled.h"
+#include "expression/Quick.h"
+
+namespace zoq::unittest {
+namespace {
+
+struct Outcome {
+    std::string value;
+    std::string report;  // kind and message of the dialog, empty when none
+    std::string variables;
+};
+
+// Variables of every sort the quick run meets: whole numbers, fractions, texts that read as
+// numbers and texts that do not, an array and a global.
+std::unique_ptr<TestRuntime> world(bool caches) {
+    auto t = std::make_unique<TestRuntime>();
+    t->rt.caches.enabled = caches;
+    t->let("x", "3");
+    t->let("y", "-2.5");
+    t->let("z", "0");
+    t->let("big", "123456789012345");
+    t->let("huge", "1e300");
+    t->let("s", "abc");
+    t->let("n", " 12");
+    t->let("d", "1,000");
+    t->let("e", "");
+    t->letArray("a", {"5", "7", "x", "0.1"});
+    t->letArray("w", {"1"});
+    t->let("g", "10", true);
+    return t;
+}
+
+std::string variablesOf(TestRuntime& t) {
+    std::string all;
+    for (const char* name : {"x", "y", "z", "big", "s", "n", "e", "g"})
+        all += t.value(name) + "|";
+    for (int64_t i = 0; i < 4; ++i)
+        all += t.element("a", i) + "|";
+    return all;
+}
+
+Outcome outcome(TestRuntime& t, const std::string& expression, bool equalsCompares) {
+    Outcome o;
+    try {
+        o.value = t.eval(expression, equalsCompares);
+    } catch (const DialogShown& shown) {
+        o.report = shown.content.kind + ": " + shown.content.message;
+    }
+    o.variables = variablesOf(t);
+    return o;
+}
+
+struct QuickCase {
+    const char* expression;
+    bool equalsCompares;
+    bool quick;  // the quick run covers it (it may still hand over at run time)
+};
+
+const QuickCase kCases[] = {
+    // arithmetic, and numbers that must be written and read back as the full evaluation does
+    {"x + 1", false, true},
+    {"x - 10 * 2", false, true},
+    {"y * 3", false, true},
+    {"1 / 3", false, true},
+    {"1 / 3 * 3", false, true},
+    {"0.1 + 0.2 + 0.3", false, true},
+    {"0.1 * 3 - 0.3", false, true},
+    {"big * 10", false, true},
+    {"big * 10 + 1", false, true},
+    {"big * big", false, true},
+    {"huge * huge", false, true},
+    {"x / z", false, true},
+    {"x \\ 2", false, true},
+    {"-7 % 3", false, true},
+    {"x % z", false, true},
+    {"2 ^ 10", false, true},
+    {"2 ^ 0.5", false, true},
+    {"y ^ 0.5", false, true},
+    {"z * -1", false, true},
+    {"-z", false, true},
+    {"-x", false, true},
+    {"!x", false, true},
+    {"!z + 1", false, true},
+    {"s + 1", false, true},
+    {"n + 1", false, true},
+    {"d + 1", false, true},
+    {"e + 1", false, true},
+    // joins and comparisons of numbers with texts
+    {"s & x & 1.5", false, true},
+    {"x + 1 & x * 2", false, true},
+    {"n & e", false, true},
+    {"s < \"b\"", true, true},
+    {"s > \"abd\"", true, true},
+    {"n == 12", true, true},
+    {"n = \"12\"", true, true},
+    {"\"12\" <> 12.0", true, true},
+    {"x <= 3", true, true},
+    {"x >= 3.5", true, true},
+    {"s != \"abc\"", true, true},
+    {"d == 1", true, true},
+    {"x && z", true, true},
+    {"x || z", true, true},
+    {"s && 1", true, true},
+    {"(x < 5) && (y < 0)", true, true},
+    // elements
+    {"a[0] + a[1]", false, true},
+    {"a[a[0] - 4]", false, true},
+    {"a[2] + 1", false, true},
+    {"a[3] * 10", false, true},
+    {"a[1.5]", false, true},
+    {"a[4]", false, true},
+    {"a[-1]", false, true},
+    {"x[0]", false, true},
+    {"a[s]", false, true},
+    {"a", false, true},
+    {"a + 1", false, true},
+    {"nosuch + 1", false, true},
+    {"zoq.crlf & x", false, true},
+    {"g + x", false, true},
+    // assignments: variables, elements, joins onto the target, system variables
+    {"x = x + 1", false, true},
+    {"x = y * 2", false, true},
+    {"x = 1 / 3", false, true},
+    {"s = s & \"def\"", false, true},
+    {"s = s & s", false, true},
+    {"s = s & x + 1", false, true},
+    {"s = x & s", false, true},
+    {"e = e & a[1]", false, true},
+    {"a[1] = a[1] & \"!\"", false, true},
+    {"a[x] = x * 2", false, true},
+    {"a[4] = 1", false, true},
+    {"a[0] = a", false, true},
+    {"a = 5", false, true},
+    {"x = a", false, true},
+    {"g = g + 1", false, true},
+    {"zoq.crlf = 1", false, false},
+    {"True = 2", false, false},
+    {"nosuch = 1", false, true},
+    {"x = nosuch", false, true},
+    // outside the quick run
+    {"x++", false, false},
+    {"len(s)", false, false},
+    {"x = (y = 2)", false, false},
+};
+
+TEST(QuickRun, GivesWhatTheFullEvaluationGives) {
+    for (const QuickCase& c : kCases) {
+        auto quick = world(true);
+        auto full = world(false);
+        const Outcome q = outcome(*quick, c.expression, c.equalsCompares);
+        const Outcome f = outcome(*full, c.expression, c.equalsCompares);
+        EXPECT_EQ(q.value, f.value) << c.expression;
+        EXPECT_EQ(q.report, f.report) << c.expression;
+        EXPECT_EQ(q.variables, f.variables) << c.expression;
+        // Run again: what the first run remembered must serve the second one as well.
+        if (q.report.empty()) {
+            const Outcome again = outcome(*quick, c.expression, c.equalsCompares);
+            const Outcome fullAgain = outcome(*full, c.expression, c.equalsCompares);
+            EXPECT_EQ(again.value, fullAgain.value) << c.expression;
+            EXPECT_EQ(again.variables, fullAgain.variables) << c.expression;
+        }
+        const auto compiled = CompileExpression(quick->rt, c.expression, c.equalsCompares);
+        EXPECT_EQ(compiled->quick != nullptr, c.quick) << c.expression;
+    }
+}
+
+// What a name stands for follows the running call and the variables made and freed since.
+TEST(QuickRun, FollowsNamesThatComeAndGo) {
+    auto t = world(true);
+    EXPECT_EQ(t->eval("x + 1"), "4");
+    t->rt.CurrentPid = 2;  // another call, which sees no x until it makes its own
+    EXPECT_NE(t->failure("x + 1").message.find("Undefined variable 'x'"), std::string::npos);
+    t->let("x", "40");
+    EXPECT_EQ(t->eval("x + 1"), "41");
+    t->rt.CurrentPid = 1;
+    EXPECT_EQ(t->eval("x + 1"), "4");
+    DeleteVariables(t->rt, 1);
+    t->rt.CurrentPid = 2;
+    EXPECT_EQ(t->eval("x + 1"), "41");
+}
+
+// A join onto the target grows the text in place, so a long text costs no copy per round.
+TEST(QuickRun, AppendsWhereTheTextLives) {
+    auto t = world(true);
+    for (int i = 0; i < 2000; ++i)
+        t->eval("s = s & \"x\"");
+    EXPECT_EQ(t->value("s"), "abc" + std::string(2000, 'x'));
+}
+
+}  // namespace
+}  // namespace zoq::unittest
