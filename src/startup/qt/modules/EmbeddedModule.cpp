@@ -7,9 +7,23 @@
 #include <cerrno>
 #include <cstring>
 
+// Older C library headers do not name it yet; the kernel's value.
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
 namespace zoq {
 
 namespace {
+
+// Asked for as executable, so that a system whose memory files are sealed against execution by
+// default still loads the module; a kernel older than that flag refuses it, and then the plain
+// memory file it knows is made.
+int executableMemoryFile(const char* name) {
+    const int fd = memfd_create(name, MFD_CLOEXEC | MFD_EXEC);
+    if (fd >= 0 || errno != EINVAL) return fd;
+    return memfd_create(name, MFD_CLOEXEC);
+}
 
 bool writeAll(int fd, const unsigned char* bytes, size_t size) {
     while (size > 0) {
@@ -32,7 +46,7 @@ std::string systemError(const char* what) {
 // its path, and a second module loaded through a reused descriptor number would be taken for
 // the first.
 void* loadModuleEntry(const char* name, ModuleImage image, const char* entry, std::string& error) {
-    const int fd = memfd_create(name, MFD_CLOEXEC);
+    const int fd = executableMemoryFile(name);
     if (fd < 0) {
         error = systemError("cannot make a memory file");
         return nullptr;
