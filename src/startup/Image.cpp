@@ -1,6 +1,7 @@
 #include "startup/Image.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,41 @@ std::string readWholeImage(const std::string& path) {
     return bytes;
 }
 
+// The running program's own file, mapped rather than copied: of its megabyte and more the loader
+// reads only the ELF headers and what follows the host. A running program's file cannot be opened
+// for writing (ETXTBSY), so it cannot shrink under the mapping. Nothing is mapped when the file
+// cannot be, and then it is read.
+class OwnExecutable {
+  public:
+    OwnExecutable() {
+        const int fd = open(kOwnExecutable, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw Fault(describeOpenFailure(errno));
+        struct stat status {};
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+            const auto size = static_cast<size_t>(status.st_size);
+            void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                mapped_ = static_cast<const char*>(at);
+                size_ = size;
+            }
+        }
+        close(fd);
+        if (!mapped_) read_ = readWholeImage(kOwnExecutable);
+    }
+    ~OwnExecutable() {
+        if (mapped_) munmap(const_cast<char*>(mapped_), size_);
+    }
+    OwnExecutable(const OwnExecutable&) = delete;
+    OwnExecutable& operator=(const OwnExecutable&) = delete;
+    std::string_view bytes() const { return mapped_ ? std::string_view(mapped_, size_) : read_; }
+
+  private:
+    static constexpr const char* kOwnExecutable = "/proc/self/exe";
+    const char* mapped_ = nullptr;
+    size_t size_ = 0;
+    std::string read_;
+};
+
 [[noreturn]] void invalidType(Runtime& rt, const std::string& firstLine) {
     const std::string address =
         rt.settings ? rt.settings->value(kCompilerAddressKey, kDefaultCompilerAddress)
@@ -128,15 +164,20 @@ std::string LoadProgramImage(Runtime& rt, const std::string& path) {
     return ScriptFromImage(rt, readWholeImage(path));
 }
 
-std::string ScriptFromImage(Runtime& rt, const std::string& image) {
+std::string LoadOwnImage(Runtime& rt) {
+    const OwnExecutable own;
+    return ScriptFromImage(rt, own.bytes());
+}
+
+std::string ScriptFromImage(Runtime& rt, std::string_view image) {
     // The tags are looked for only in what follows the host's own executable image.
     const size_t start = ExecutableImageEnd(image);
     const size_t scriptTag = image.find(ScriptTag(), start);
     const size_t headerTag = image.find(HeaderTag(), start);
-    if (scriptTag == std::string::npos || headerTag == std::string::npos) {
+    if (scriptTag == std::string_view::npos || headerTag == std::string_view::npos) {
         return "screenput \"Note: No source code found.\";";
     }
-    const std::string window = image.substr(headerTag, kHeaderLength);
+    const std::string window(image.substr(headerTag, kHeaderLength));
     const std::string type = window.size() > 12 ? window.substr(12, 3) : std::string();
     const std::string flag = window.size() > 22 ? window.substr(22, 1) : std::string();
     if (type == "dos") {
@@ -149,7 +190,7 @@ std::string ScriptFromImage(Runtime& rt, const std::string& image) {
     } else {
         invalidType(rt, "Link error: Incorrect application type.  Please recompile.");
     }
-    std::string payload = image.substr(scriptTag + 4);
+    std::string payload(image.substr(scriptTag + 4));
     if (flag == "T") {
         payload = Unscramble(payload);
     } else if (flag != "F") {
