@@ -31,7 +31,7 @@ std::string joinTokens(const std::vector<std::string>& tokens) {
     return line;
 }
 
-// One run of an RPN list: the operand stack, and the stack that gathers the arguments of a call.
+// One run of an RPN list on its operand stack.
 class Evaluation {
   public:
     Evaluation(Runtime& rt, bool equalsCompares)
@@ -50,6 +50,8 @@ class Evaluation {
     Runtime& rt_;
     bool equalsCompares_;
     EvaluationStack operands_;
+    // A call's arguments go straight from the operands to the call, but an evaluation still holds
+    // two stacks of the pool, so that its limit is met at the same depth of nested calls.
     EvaluationStack arguments_;
 };
 
@@ -136,14 +138,7 @@ void Evaluation::increment(double by) {
 // The arguments lie above the call's marker, the last one on top; the dispatcher takes them first
 // argument first.
 void Evaluation::call(const std::string& token) {
-    while (!operands_.topIsMarker(")"))
-        arguments_.pushRecord(operands_.popRecord());
-    operands_.popValue();
-    std::vector<VariableRecord> list;
-    list.reserve(static_cast<size_t>(arguments_.count()));
-    while (arguments_.count() > 0)
-        list.push_back(arguments_.popRecord());
-    operands_.pushRecord(CallBuiltin(rt_, token, std::move(list)));
+    operands_.pushRecord(CallBuiltin(rt_, token, operands_.takeAboveMarker(")")));
 }
 
 // The index must lie directly above the element's own marker.

@@ -79,6 +79,31 @@ VariableRecord EvaluationStack::popRecord() {
     return record;
 }
 
+std::vector<VariableRecord> EvaluationStack::takeAboveMarker(std::string_view marker) {
+    size_t below = static_cast<size_t>(entries_.count());
+    while (below > 0) {
+        const StackEntry& entry = entries_.at(below - 1);
+        if (entry.marker && entry.record.Value == marker) break;
+        --below;
+    }
+    if (below == 0) {
+        entries_.clear();
+        raiseSubscriptOutOfRange();
+    }
+    std::vector<VariableRecord> taken;
+    taken.reserve(static_cast<size_t>(entries_.count()) - below);
+    for (size_t i = below; i < static_cast<size_t>(entries_.count()); ++i) {
+        StackEntry& entry = entries_.at(i);
+        if (entry.borrowed) {
+            taken.push_back(*entry.borrowed);
+        } else {
+            taken.push_back(std::move(entry.record));
+        }
+    }
+    entries_.truncate(below - 1);
+    return taken;
+}
+
 bool EvaluationStack::topIsMarker(std::string_view marker) const {
     if (entries_.empty()) return false;
     const StackEntry& entry = entries_.top();

@@ -54,6 +54,9 @@ class BoundedStack {
     }
     bool empty() const { return entries_.empty(); }
     int16_t count() const { return static_cast<int16_t>(entries_.size()); }
+    // Entry i from the bottom, and the stack cut back to its n lowest entries.
+    Entry& at(size_t i) { return entries_[i]; }
+    void truncate(size_t n) { entries_.resize(n); }
     void clear() { entries_.clear(); }
     // Storage handed in and taken back, so that it can serve the next stack.
     void adopt(std::vector<Entry>&& storage) { entries_ = std::move(storage); }
@@ -125,6 +128,9 @@ class EvaluationStack {
     }
     // Whether the top entry is that marker (false for an empty stack).
     bool topIsMarker(std::string_view marker) const;
+    // The entries above the topmost that marker, lowest first, as popRecord gives them, with the
+    // marker taken off too; with no such marker the stack empties and a subscript fault follows.
+    std::vector<VariableRecord> takeAboveMarker(std::string_view marker);
     int16_t count() const { return entries_.count(); }
 
   private:

@@ -44,6 +44,22 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
     return key_;
 }
 
+std::vector<int16_t>& VariableIndex::slotsOfPid(int16_t pid) {
+    if (pid < -1) return otherPids_[pid];
+    const size_t at = static_cast<size_t>(pid + 1);
+    if (pids_.size() <= at) pids_.resize(at + 1);
+    return pids_[at];
+}
+
+const std::vector<int16_t>* VariableIndex::findSlotsOfPid(int16_t pid) const {
+    if (pid < -1) {
+        auto found = otherPids_.find(pid);
+        return found == otherPids_.end() ? nullptr : &found->second;
+    }
+    const size_t at = static_cast<size_t>(pid + 1);
+    return at < pids_.size() ? &pids_[at] : nullptr;
+}
+
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
     add(entryFor(name), name, pid, slot);
 }
@@ -58,7 +74,7 @@ void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, 
         holders.byPid.insert(at, Holder{pid, slot});
     }
     insertSorted(holders.all, slot);
-    insertSorted(pids_[pid], slot);
+    insertSorted(slotsOfPid(pid), slot);
     if (slots_.size() <= static_cast<size_t>(slot)) slots_.resize(static_cast<size_t>(slot) + 1);
     SlotUse& use = slots_[static_cast<size_t>(slot)];
     use.used = true;
@@ -81,12 +97,13 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
     }
     if (holders) {
         auto& byPid = holders->byPid;
-        byPid.erase(std::remove_if(byPid.begin(), byPid.end(),
-                                   [&](const Holder& h) { return h.pid == pid && h.slot == slot; }),
-                    byPid.end());
+        auto at = std::lower_bound(
+            byPid.begin(), byPid.end(), Holder{pid, slot},
+            [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
+        if (at != byPid.end() && at->pid == pid && at->slot == slot) byPid.erase(at);
         eraseSorted(holders->all, slot);
     }
-    if (auto owned = pids_.find(pid); owned != pids_.end()) eraseSorted(owned->second, slot);
+    eraseSorted(slotsOfPid(pid), slot);
     if (use) use->used = false;
 }
 
@@ -139,8 +156,8 @@ int16_t VariableIndex::highest(const std::string& name) const {
 }
 
 std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {
-    auto found = pids_.find(pid);
-    return found == pids_.end() ? std::vector<int16_t>() : found->second;
+    const std::vector<int16_t>* slots = findSlotsOfPid(pid);
+    return slots ? *slots : std::vector<int16_t>();
 }
 
 void VariableIndex::markFree(int16_t slot) {
