@@ -181,9 +181,9 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
                              const std::string& text, bool equalsCompares) {
-    std::string value;
-    if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
     try {
+        std::string value;
+        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
         return Evaluation(rt, equalsCompares).run(compiled, false);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);

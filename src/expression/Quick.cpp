@@ -4,10 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 #include "Fault.h"
+#include "builtins/Builtins.h"
+#include "builtins/Dispatcher.h"
 #include "expression/Compiled.h"
+#include "expression/ElementAccess.h"
+#include "expression/Evaluator.h"
 #include "expression/Stack.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -25,6 +30,7 @@ enum class QuickKind : uint8_t {
     Binary,         // a two-operand operator
     Not,
     Negate,
+    Call,  // pops the arguments: a call of a script function, through the dispatcher
 };
 
 enum class QuickTarget : uint8_t {
@@ -38,13 +44,16 @@ struct QuickStep {
     QuickKind kind = QuickKind::Literal;
     ValueOperator op = ValueOperator::None;
     uint16_t step = 0;     // the step it comes from
+    uint16_t args = 0;     // a call's arguments
     bool numeric = false;  // a number literal, whose number is kept
     double number = 0;
 };
 
 // A value on the quick stack: a text (its own, or a view of a variable, element or literal)
 // and, once read or computed, its number. A computed whole number has no text until one is
-// asked for; it is then written exactly as the full evaluation writes it.
+// asked for; it is then written exactly as the full evaluation writes it. After a call a value
+// may also be held as the whole record the full evaluation would hold (a call's result, a name
+// or element read the full way), so that what it passes on is that record.
 struct QuickValue {
     const char* data = nullptr;
     size_t size = 0;
@@ -52,8 +61,11 @@ struct QuickValue {
     bool hasText = false;
     bool hasNumber = false;
     bool numericText = false;  // the text is known to read as a number (literal or computed)
+    bool borrowed = false;     // the text is a variable's or an element's, read where it lives
+    bool held = false;         // the value is record
     char digits[24] = {};
     std::string own;
+    VariableRecord record;
 
     void view(const std::string& text) {
         data = text.data();
@@ -61,6 +73,37 @@ struct QuickValue {
         hasText = true;
         hasNumber = false;
         numericText = false;
+        borrowed = false;
+        held = false;
+    }
+    void borrow(const std::string& text) {
+        view(text);
+        borrowed = true;
+    }
+    void hold(VariableRecord&& full) {
+        record = std::move(full);
+        view(record.Value);
+        held = true;
+    }
+    // A borrowed text becomes the value's own, before a call can change where it lives.
+    void keep() {
+        if (!borrowed) return;
+        own.assign(data, size);
+        data = own.data();
+        borrowed = false;
+    }
+    // The record the full evaluation would hold for this value: a plain value with its text
+    // stands for a scalar variable's copy wherever the record goes (an argument, an index, the
+    // source of an assignment).
+    VariableRecord take() {
+        if (held) {
+            held = false;
+            return std::move(record);
+        }
+        VariableRecord plain;
+        const std::string_view t = text();
+        plain.Value.assign(t.data(), t.size());
+        return plain;
     }
     std::string_view text() {
         if (!hasText) {
@@ -85,6 +128,8 @@ struct QuickValue {
         if (!std::isfinite(x)) raiseOverflow();
         if (x == 0) x = 0;  // "-0" is written "0", which reads back as 0
         numericText = true;
+        borrowed = false;
+        held = false;
         if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
             number = x;
             hasNumber = true;
@@ -110,8 +155,11 @@ struct QuickValue {
 
 }  // namespace
 
+// The stacks of the quick runs under way: a call's body runs quick expressions of its own above
+// the caller's values. A deque keeps every value where it is while it grows.
 struct QuickStore {
-    std::vector<QuickValue> values;
+    std::deque<QuickValue> values;
+    size_t used = 0;
 };
 
 struct QuickPlan {
@@ -119,6 +167,7 @@ struct QuickPlan {
     QuickTarget target = QuickTarget::None;
     uint16_t targetStep = 0;  // the target's name step (Name, Append)
     size_t depth = 0;         // values on the stack at most
+    bool calls = false;       // calls a script function
 };
 
 QuickStore* MakeQuickStore() {
@@ -132,7 +181,10 @@ void QuickStoreDeleter::operator()(QuickStore* store) const {
 namespace {
 
 // The checks the full evaluation makes of the stack's shape, made once on the steps: an entry
-// is a value (the step that made it) or a marker (-1).
+// is a value (the step that made it) or a marker (kIndexMark, kCallMark).
+constexpr int kIndexMark = -1;  // "]"
+constexpr int kCallMark = -2;   // ")"
+
 class PlanBuilder {
   public:
     explicit PlanBuilder(const std::vector<Step>& steps) : steps_(steps) {}
@@ -150,6 +202,7 @@ class PlanBuilder {
         plan_->depth = std::max(plan_->depth, entries_.size());
     }
     bool assign(size_t i);
+    bool call(QuickStep& q, const Step& s);
     void markAppend();
 
     const std::vector<Step>& steps_;
@@ -198,11 +251,14 @@ bool PlanBuilder::add(size_t i) {
             push(static_cast<int>(i));
             break;
         case StepKind::Marker:
-            if (s.text != "]") return false;
-            push(-1);
+            push(s.text == "]" ? kIndexMark : kCallMark);
             return true;
+        case StepKind::Call:
+            if (!call(q, s)) return false;
+            push(static_cast<int>(i));
+            break;
         case StepKind::Element:
-            if (!popValue() || entries_.empty() || entries_.back() != -1) return false;
+            if (!popValue() || entries_.empty() || entries_.back() != kIndexMark) return false;
             entries_.pop_back();
             q.kind = QuickKind::Element;
             push(static_cast<int>(i));
@@ -216,6 +272,25 @@ bool PlanBuilder::add(size_t i) {
     return true;
 }
 
+// A call of a script function: the values above its marker are its arguments. The dispatcher
+// tries the built-in names first; a built-in takes its arguments by name and is left to the
+// full evaluation.
+bool PlanBuilder::call(QuickStep& q, const Step& s) {
+    const std::string name = s.text.substr(0, s.text.size() - 1);
+    if (FindBuiltin(name)) return false;
+    size_t values = 0;
+    while (!entries_.empty() && entries_.back() >= 0) {
+        entries_.pop_back();
+        ++values;
+    }
+    if (entries_.empty() || entries_.back() != kCallMark) return false;
+    entries_.pop_back();
+    q.kind = QuickKind::Call;
+    q.args = static_cast<uint16_t>(values);
+    plan_->calls = true;
+    return true;
+}
+
 // The one "=" there may be: last, with the target below the value at the bottom of the stack.
 bool PlanBuilder::assign(size_t i) {
     if (i + 1 != steps_.size() || entries_.size() != 2 || entries_[1] < 0) return false;
@@ -223,7 +298,8 @@ bool PlanBuilder::assign(size_t i) {
     if (bottom.kind == StepKind::Name && bottom.assignTarget) {
         plan_->target = QuickTarget::Name;
         plan_->targetStep = 0;
-    } else if (bottom.kind == StepKind::Element && !IsSystemName(trimBlanks(bottom.text))) {
+    } else if (bottom.kind == StepKind::Element && !plan_->calls &&
+               !IsSystemName(trimBlanks(bottom.text))) {
         plan_->target = QuickTarget::Element;
         for (QuickStep& q : plan_->steps) {
             if (q.step == entries_[0]) q.kind = QuickKind::TargetElement;
@@ -239,7 +315,7 @@ bool PlanBuilder::assign(size_t i) {
 // between it and the join leave exactly one value, the join's right operand.
 void PlanBuilder::markAppend() {
     auto& steps = plan_->steps;
-    if (plan_->target != QuickTarget::Name || steps.size() < 3) return;
+    if (plan_->target != QuickTarget::Name || plan_->calls || steps.size() < 3) return;
     const QuickStep& first = steps.front();
     const QuickStep& last = steps.back();
     if (first.kind != QuickKind::Variable || last.kind != QuickKind::Binary ||
@@ -305,38 +381,39 @@ bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& plac
     return true;
 }
 
-bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
+// The operator applied to a and b, into a. A fault is the one the full evaluation raises at
+// the same point, in the same order of reading the operands.
+void binary(ValueOperator op, QuickValue& a, QuickValue& b) {
     switch (op) {
         case ValueOperator::Add:
             a.setNumber(a.value() + b.value());
-            return true;
+            return;
         case ValueOperator::Subtract:
             a.setNumber(a.value() - b.value());
-            return true;
+            return;
         case ValueOperator::Multiply:
             a.setNumber(a.value() * b.value());
-            return true;
+            return;
         case ValueOperator::Divide: {
-            const double x = a.value();
             const double divisor = b.value();
-            if (divisor == 0) return false;
-            a.setNumber(x / divisor);
-            return true;
+            if (divisor == 0) raiseDivisionByZero();
+            a.setNumber(a.value() / divisor);
+            return;
         }
         case ValueOperator::Power: {
             const double result = std::pow(a.value(), b.value());
-            if (std::isnan(result)) return false;
+            if (std::isnan(result)) raiseInvalidArgument();
             a.setNumber(result);
-            return true;
+            return;
         }
         case ValueOperator::IntegerDivide:
         case ValueOperator::Modulo: {
             const int64_t dividend = toInt32(a.value());
             const int64_t divisor = toInt32(b.value());
-            if (divisor == 0) return false;
+            if (divisor == 0) raiseDivisionByZero();
             a.setNumber(static_cast<double>(
                 op == ValueOperator::Modulo ? dividend % divisor : narrow32(dividend / divisor)));
-            return true;
+            return;
         }
         case ValueOperator::Join: {
             std::string& joined = a.ownText();
@@ -347,14 +424,16 @@ bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
             a.hasText = true;
             a.hasNumber = false;
             a.numericText = false;
-            return true;
+            a.borrowed = false;
+            a.held = false;
+            return;
         }
         case ValueOperator::And:
         case ValueOperator::Or: {
             const bool left = (a.numericText ? a.value() : StrictNumber(a.text())) != 0;
             const bool right = (b.numericText ? b.value() : StrictNumber(b.text())) != 0;
             a.setTruth(op == ValueOperator::And ? left && right : left || right);
-            return true;
+            return;
         }
         default: {
             int order = 0;
@@ -385,11 +464,11 @@ bool binary(ValueOperator op, QuickValue& a, QuickValue& b) {
                 case ValueOperator::NotEqual:
                     holds = order != 0;
                     break;
-                default:
-                    return false;
+                default:  // no relation holds
+                    break;
             }
             a.setTruth(holds);
-            return true;
+            return;
         }
     }
 }
@@ -417,33 +496,72 @@ void store(std::string& home, QuickValue& v) {
     home.assign(t.data(), t.size());
 }
 
+// The quick stack of one run, above the values of the runs it is nested in.
+class StackFrame {
+  public:
+    StackFrame(QuickStore& store, size_t depth) : store_(store), base_(store.used) {
+        store_.used += depth;
+        if (store_.values.size() < store_.used) store_.values.resize(store_.used);
+    }
+    ~StackFrame() { store_.used = base_; }
+    StackFrame(const StackFrame&) = delete;
+    StackFrame& operator=(const StackFrame&) = delete;
+    QuickValue& operator[](size_t i) { return store_.values[base_ + i]; }
+
+  private:
+    QuickStore& store_;
+    size_t base_;
+};
+
+// While a call runs, the caller's evaluation holds two stacks of the pool, as the full one does.
+class PoolHold {
+  public:
+    explicit PoolHold(Runtime& rt) : rt_(rt) { rt_.StackPoolSize += 2; }
+    ~PoolHold() { rt_.StackPoolSize -= 2; }
+    PoolHold(const PoolHold&) = delete;
+    PoolHold& operator=(const PoolHold&) = delete;
+
+  private:
+    Runtime& rt_;
+};
+
 class QuickRun {
   public:
     QuickRun(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps)
-        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick().values) {
-        if (values_.size() < plan.depth) values_.resize(plan.depth);
-    }
+        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick(), plan.depth) {}
     bool run(std::string& value);
 
   private:
     bool step(const QuickStep& q);
     bool write(QuickValue& v);
+    bool holdTarget();
+    void call(const QuickStep& q, const Step& s);
 
     Runtime& rt_;
     const QuickPlan& plan_;
     const std::vector<Step>& steps_;
-    std::vector<QuickValue>& values_;
+    StackFrame values_;
     size_t top_ = 0;
     ElementPlace target_;
+    // Once a call has run nothing can be taken back: what the quick run cannot do from then on
+    // it does the full evaluation's way, and a fault goes to the caller's report.
+    bool called_ = false;
+    VariableRecord targetRecord_;  // a calling plan's target, as the full evaluation holds it
 };
 
 bool QuickRun::step(const QuickStep& q) {
     const Step& s = steps_[q.step];
     switch (q.kind) {
         case QuickKind::Variable: {
-            const VariableRecord* v = scalarOf(rt_, s);
-            if (!v) return false;
-            values_[top_++].view(v->Value);
+            if (const VariableRecord* v = scalarOf(rt_, s)) {
+                values_[top_++].borrow(v->Value);
+                return true;
+            }
+            if (!called_) return false;
+            const int16_t slot = SlotOfName(rt_, s);
+            values_[top_].hold(slot == -1 ? GetVariable(rt_, s.text)
+                                          : rt_.VariableTable[static_cast<size_t>(slot)]);
+            ++top_;
             return true;
         }
         case QuickKind::Literal: {
@@ -457,9 +575,14 @@ bool QuickRun::step(const QuickStep& q) {
             return true;
         }
         case QuickKind::Element: {
+            QuickValue& index = values_[top_ - 1];
             ElementPlace place;
-            if (!elementOf(rt_, s, values_[top_ - 1], place)) return false;
-            values_[top_ - 1].view(place.array->Elements.at(place.index));
+            if (!index.held && elementOf(rt_, s, index, place)) {
+                index.borrow(place.array->Elements.at(place.index));
+                return true;
+            }
+            if (!called_) return false;
+            index.hold(ReadElement(rt_, s.text, index.take()));
             return true;
         }
         case QuickKind::TargetElement:
@@ -467,7 +590,8 @@ bool QuickRun::step(const QuickStep& q) {
             return elementOf(rt_, s, values_[top_], target_);
         case QuickKind::Binary:
             --top_;
-            return binary(q.op, values_[top_ - 1], values_[top_]);
+            binary(q.op, values_[top_ - 1], values_[top_]);
+            return true;
         case QuickKind::Not: {
             QuickValue& v = values_[top_ - 1];
             v.setTruth(v.value() == 0);
@@ -478,11 +602,53 @@ bool QuickRun::step(const QuickStep& q) {
             v.setNumber(-v.value());
             return true;
         }
+        case QuickKind::Call:
+            call(q, s);
+            return true;
     }
     return false;
 }
 
+// The values below the arguments stay on the stack while the call runs: their texts are taken
+// out of the variables now, as the full evaluation copied them when it read them.
+void QuickRun::call(const QuickStep& q, const Step& s) {
+    const size_t first = top_ - q.args;
+    for (size_t i = 0; i < first; ++i)
+        values_[i].keep();
+    std::vector<VariableRecord> arguments;
+    arguments.reserve(q.args);
+    for (size_t i = first; i < top_; ++i)
+        arguments.push_back(values_[i].take());
+    top_ = first;
+    called_ = true;
+    values_[top_].hold(CallBuiltin(rt_, s.text, std::move(arguments)));
+    ++top_;
+}
+
+// The target of "name = ..." in a calling plan, taken before anything runs as the full
+// evaluation takes it: the variable's place, or inside a function its own frame.
+bool QuickRun::holdTarget() {
+    const Step& s = steps_[plan_.targetStep];
+    const int16_t slot = SlotOfName(rt_, s);
+    if (slot != -1) {
+        targetRecord_ = TargetOf(rt_.VariableTable[static_cast<size_t>(slot)]);
+        return true;
+    }
+    if (equalsNoCase(rt_.CurrentFunction, "main") || !equalsNoCase(s.text, rt_.CurrentFunction)) {
+        return false;
+    }
+    targetRecord_ = rt_.CallStack[static_cast<size_t>(rt_.CallDepth)];
+    return true;
+}
+
 bool QuickRun::write(QuickValue& v) {
+    if (plan_.calls) {
+        if (plan_.target == QuickTarget::None) return true;
+        VariableRecord source = v.take();
+        if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
+        AssignRecord(rt_, targetRecord_, std::move(source));
+        return true;
+    }
     switch (plan_.target) {
         case QuickTarget::None:
             return true;
@@ -515,6 +681,7 @@ bool QuickRun::write(QuickValue& v) {
 
 bool QuickRun::run(std::string& value) {
     try {
+        if (plan_.calls && plan_.target == QuickTarget::Name && !holdTarget()) return false;
         for (const QuickStep& q : plan_.steps) {
             if (!step(q)) return false;
         }
@@ -527,6 +694,7 @@ bool QuickRun::run(std::string& value) {
             value.assign(t.data(), t.size());
         }
     } catch (const Fault&) {
+        if (called_) throw;
         return false;
     }
     return true;
@@ -542,6 +710,8 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
               std::string& value) {
     // The full evaluation holds two stacks of the pool while it runs.
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
+    if (!plan.calls) return QuickRun(rt, plan, steps).run(value);
+    PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value);
 }
 

@@ -40,8 +40,8 @@ void EvaluationStack::pushRecord(const VariableRecord& record) {
     entries_.emplace().record = record;
 }
 
-void EvaluationStack::pushTarget(const VariableRecord& record) {
-    VariableRecord& target = entries_.emplace().record;
+VariableRecord TargetOf(const VariableRecord& record) {
+    VariableRecord target;
     target.Name = record.Name;
     target.Owner = record.Owner;
     target.Pid = record.Pid;
@@ -51,6 +51,11 @@ void EvaluationStack::pushTarget(const VariableRecord& record) {
     target.UpperBound = record.UpperBound;
     target.Slot = record.Slot;
     target.IsReturnSlot = record.IsReturnSlot;
+    return target;
+}
+
+void EvaluationStack::pushTarget(const VariableRecord& record) {
+    entries_.emplace().record = TargetOf(record);
 }
 
 void EvaluationStack::pushBorrowed(const VariableRecord& record) {

@@ -94,6 +94,10 @@ class Operand {
     const std::string* view_ = nullptr;
 };
 
+// What an assignment's target holds of its variable: everything but the value, which it is
+// about to replace.
+VariableRecord TargetOf(const VariableRecord& record);
+
 // The storage of evaluation stacks that have gone, kept for the next ones.
 struct StackStore {
     std::vector<std::vector<StackEntry>> spare;

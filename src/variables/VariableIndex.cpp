@@ -74,7 +74,12 @@ void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, 
         holders.byPid.insert(at, Holder{pid, slot});
     }
     insertSorted(holders.all, slot);
-    insertSorted(slotsOfPid(pid), slot);
+    std::vector<int16_t>& owned = slotsOfPid(pid);
+    if (owned.capacity() == 0 && !spareLists_.empty()) {
+        owned = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    insertSorted(owned, slot);
     if (slots_.size() <= static_cast<size_t>(slot)) slots_.resize(static_cast<size_t>(slot) + 1);
     SlotUse& use = slots_[static_cast<size_t>(slot)];
     use.used = true;
@@ -103,7 +108,9 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
         if (at != byPid.end() && at->pid == pid && at->slot == slot) byPid.erase(at);
         eraseSorted(holders->all, slot);
     }
-    eraseSorted(slotsOfPid(pid), slot);
+    std::vector<int16_t>& owned = slotsOfPid(pid);
+    eraseSorted(owned, slot);
+    if (owned.empty() && owned.capacity() > 0) spareLists_.push_back(std::move(owned));
     if (use) use->used = false;
 }
 

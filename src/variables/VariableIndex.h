@@ -63,15 +63,17 @@ class VariableIndex {
         std::string key;
         Holders* holders = nullptr;  // the entry of key
     };
-    // The sorted slots of a call id; a list that empties keeps its storage for the id's next use.
+    // The sorted slots of a call id.
     std::vector<int16_t>& slotsOfPid(int16_t pid);
     const std::vector<int16_t>* findSlotsOfPid(int16_t pid) const;
 
     std::unordered_map<std::string, Holders> names_;  // keys in lower case
     std::vector<std::vector<int16_t>> pids_;          // by call id + 1: the globals (-1) and calls
     std::unordered_map<int16_t, std::vector<int16_t>> otherPids_;  // any id below -1
-    std::vector<int16_t> free_;                                    // sorted
-    std::vector<SlotUse> slots_;                                   // by slot
+    // The storage of lists that emptied, for the next call id: ids are new with every call.
+    std::vector<std::vector<int16_t>> spareLists_;
+    std::vector<int16_t> free_;   // sorted
+    std::vector<SlotUse> slots_;  // by slot
     uint64_t generation_ = 0;
     mutable std::string key_;  // the lower-case key of the last lookup
     // Answers of lowestVisible (and highest) under the current generation, by name as written.

@@ -42,7 +42,7 @@ std::string variablesOf(TestRuntime& t) {
     std::string all;
     for (const char* name : {"x", "y", "z", "big", "s", "n", "e", "g"})
         all += t.value(name) + "|";
-    for (int64_t i = 0; i < 4; ++i)
+    for (int64_t i = 0; i < t.record("a").Elements.size(); ++i)
         all += t.element("a", i) + "|";
     return all;
 }
@@ -167,6 +167,76 @@ TEST(QuickRun, GivesWhatTheFullEvaluationGives) {
             EXPECT_EQ(again.value, fullAgain.value) << c.expression;
             EXPECT_EQ(again.variables, fullAgain.variables) << c.expression;
         }
+        const auto compiled = CompileExpression(quick->rt, c.expression, c.equalsCompares);
+        EXPECT_EQ(compiled->quick != nullptr, c.quick) << c.expression;
+    }
+}
+
+// Calls of script functions: the arguments, the values held across a call that changes them, a
+// fault after a call (which must not run the call again), and a target taken before the call.
+std::unique_ptr<TestRuntime> callingWorld(bool caches) {
+    auto t = world(caches);
+    t->let("calls", "0", true);
+    t->defineFunction("main", "", "");
+    t->defineFunction("twice", "v", "calls = calls + 1;\r\ntwice = v * 2;");
+    t->defineFunction("bump", "", "calls = calls + 1;\r\ng = g + 1;\r\nbump = g;");
+    t->letArray("ga", {"1", "2"}, true);
+    t->defineFunction("seta", "v", "ga[0] = v;\r\nseta = v;");
+    t->defineFunction("both", "p, q", "both = p & \"/\" & q;");
+    t->defineFunction("truth", "v", "truth = v;");
+    t->defineFunction("arr", "", "newvar r[1];\r\nr[0] = 4;\r\narr = r;");
+    t->rt.FunctionTable.back().ReturnsArray = true;
+    t->defineFunction("size", "list", "size = ubound(list);");
+    t->rt.CurrentFunction = "main";
+    return t;
+}
+
+std::string callsOf(TestRuntime& t) {
+    return t.value("calls") + "|" + t.value("g") + "|" + t.element("ga", 0);
+}
+
+const QuickCase kCallCases[] = {
+    {"twice(x)", false, true},
+    {"x = twice(x)", false, true},
+    {"x = twice(x) + twice(y)", false, true},
+    {"twice(x - 1) + twice(x - 2)", false, true},
+    {"g + bump()", false, true},
+    {"bump() + g", false, true},
+    {"ga[0] & seta(9) & ga[0]", false, true},
+    {"x = ga[0] + seta(7)", false, true},
+    {"ga[0] = seta(5) + 1", false, false},
+    {"both(g, bump())", false, true},
+    {"both(s & 1, twice(2))", false, true},
+    {"truth(\"True\") & truth(\"False\")", false, true},
+    {"twice(1) / 0", false, true},
+    {"twice(1) / z + twice(2)", false, true},
+    {"nosuch + twice(1)", false, true},
+    {"twice(1) + nosuch", false, true},
+    {"a[twice(1)]", false, true},
+    {"a[twice(3)]", false, true},
+    {"twice(1) < \"b\"", true, true},
+    {"size(arr())", false, true},
+    {"a[arr()] & 1", false, true},
+    {"x = arr()", false, true},
+    {"a = arr()", false, true},
+    {"undefinedfunction(1)", false, true},
+    {"twice(1, 2)", false, true},
+    {"nosuch = twice(1)", false, true},
+    {"len(s) + twice(1)", false, false},
+    {"twice(x++)", false, false},
+};
+
+TEST(QuickRun, CallsAsTheFullEvaluationCalls) {
+    for (const QuickCase& c : kCallCases) {
+        auto quick = callingWorld(true);
+        auto full = callingWorld(false);
+        const Outcome q = outcome(*quick, c.expression, c.equalsCompares);
+        const Outcome f = outcome(*full, c.expression, c.equalsCompares);
+        EXPECT_EQ(q.value, f.value) << c.expression;
+        EXPECT_EQ(q.report, f.report) << c.expression;
+        EXPECT_EQ(q.variables, f.variables) << c.expression;
+        EXPECT_EQ(callsOf(*quick), callsOf(*full)) << c.expression;
+        EXPECT_EQ(quick->rt.StackPoolSize, 0) << c.expression;
         const auto compiled = CompileExpression(quick->rt, c.expression, c.equalsCompares);
         EXPECT_EQ(compiled->quick != nullptr, c.quick) << c.expression;
     }
