@@ -24,9 +24,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
-# dpkg-shlibdeps (from dpkg-dev) names the Qt libraries the programs link; the window also needs
-# Qt's platform plugins, which the libraries only recommend, and a fixed-pitch font.
+# dpkg-shlibdeps (from dpkg-dev) names the libraries the programs link. The libraries of the
+# modules the programs carry inside themselves (the window's, the network's and the sound's) are
+# loaded only when a run needs them, so no scan of the installed files sees them: they are named
+# here. The window also needs Qt's platform plugins, which the libraries only recommend, and a
+# fixed-pitch font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(ZOQ_QT_AT_LEAST "(>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}.0)")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins"
+       "libqt6widgets6 ${ZOQ_QT_AT_LEAST}" "libqt6gui6 ${ZOQ_QT_AT_LEAST}"
+       "libqt6network6 ${ZOQ_QT_AT_LEAST}" "libqt6multimedia6 ${ZOQ_QT_AT_LEAST}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace zoq {
 
@@ -23,7 +24,7 @@ constexpr uint64_t kNoBits = 8;  // a section that occupies no file bytes
 // Reads the file's integers in its own byte order; a field past the end reads as absent.
 class Reader {
   public:
-    Reader(const std::string& bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian) {}
+    Reader(std::string_view bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian) {}
     bool has(uint64_t offset, uint64_t width) const {
         return offset <= bytes_.size() && width <= bytes_.size() - offset;
     }
@@ -37,7 +38,7 @@ class Reader {
     }
 
   private:
-    const std::string& bytes_;
+    std::string_view bytes_;
     bool bigEndian_;
 };
 
@@ -66,7 +67,7 @@ uint64_t furthestEntry(const Reader& in, const Table& table, size_t fieldsEnd, E
     return furthest;
 }
 
-bool wellFormedIdent(const std::string& bytes) {
+bool wellFormedIdent(std::string_view bytes) {
     return bytes.size() >= 16 &&
            bytes.compare(0, 4,
                          "\x7f"
@@ -74,7 +75,7 @@ bool wellFormedIdent(const std::string& bytes) {
            (bytes[4] == 1 || bytes[4] == 2) && (bytes[5] == 1 || bytes[5] == 2) && bytes[6] == 1;
 }
 
-uint64_t imageEnd(const std::string& bytes, const Layout& l, const Reader& in) {
+uint64_t imageEnd(std::string_view bytes, const Layout& l, const Reader& in) {
     const size_t w = l.wordSize;
     const uint64_t ehsize = in.at(l.ehsize, 2);
     const Table segments{in.at(l.phoff, w), in.at(l.phnum, 2), in.at(l.phentsize, 2)};
@@ -97,7 +98,7 @@ uint64_t imageEnd(const std::string& bytes, const Layout& l, const Reader& in) {
 
 }  // namespace
 
-size_t ExecutableImageEnd(const std::string& bytes) {
+size_t ExecutableImageEnd(std::string_view bytes) {
     if (!wellFormedIdent(bytes)) return 0;
     const Layout& layout = bytes[4] == 2 ? kElf64 : kElf32;
     if (bytes.size() < layout.headerSize) return 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace zoq {
 
@@ -12,6 +12,6 @@ namespace zoq {
 // the ELF header, the program and section header tables, every segment's file bytes and every
 // section that occupies file bytes. Never more than bytes.size(). Bytes that do not begin with a
 // well-formed ELF header are no executable image: the result is 0.
-size_t ExecutableImageEnd(const std::string& bytes);
+size_t ExecutableImageEnd(std::string_view bytes);
 
 }  // namespace zoq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Runtime.h"
 
@@ -17,8 +18,10 @@ inline constexpr size_t kHeaderLength = 35;
 // Reads the image and returns the script; sets ConsoleMode. May end the program (`reg`, an
 // invalid type or flag). A file that cannot be read is a Fault for the caller to report.
 std::string LoadProgramImage(Runtime& rt, const std::string& path);
+// The same for the running program's own image: the file it was started from.
+std::string LoadOwnImage(Runtime& rt);
 // The same for the bytes of an image already read.
-std::string ScriptFromImage(Runtime& rt, const std::string& image);
+std::string ScriptFromImage(Runtime& rt, std::string_view image);
 std::string Unscramble(const std::string& text);
 // The inverse of Unscramble, applied when an application is built with its script scrambled.
 std::string Scramble(const std::string& text);

@@ -109,7 +109,7 @@ bool LoadScript(Runtime& rt, const StartupOptions& options) {
             rt.FullScript = LoadProgramImage(rt, DeveloperImagePath(rt));
             if (rt.frontend) rt.frontend->setDeveloperLabelVisible(true);
         } else {
-            rt.FullScript = LoadProgramImage(rt, rt.executablePath);
+            rt.FullScript = LoadOwnImage(rt);
         }
     } catch (const Fault& fault) {
         reportFatal(rt, fault);

@@ -35,6 +35,12 @@ PATH="$prefix/bin:/usr/bin:/bin" zoq build "$prefix/share/zoq/examples/hello.zoq
     || fail "installed zoq builds hello"
 printf 'Ada\n' | "$work/hello" >"$work/out"
 cmp -s "$work/expected" "$work/out" || fail "application built by the installed zoq"
+# The installed programs carry their window: it shows offscreen.
+printf 'function main()\r\n{\r\nscreenput "shown";\r\nend;\r\n}\r\n' >"$work/shown.zoq"
+QT_QPA_PLATFORM=offscreen ZOQ_TEXT_DUMP="$work/dump" PATH="$prefix/bin:/usr/bin:/bin" \
+    zoq run --window "$work/shown.zoq" </dev/null >"$work/out" 2>&1
+[ "$(cat "$work/dump" 2>/dev/null)" = shown ] && [ ! -s "$work/out" ] ||
+    fail "installed zoq shows a window: $(cat "$work/out")"
 
 # The Debian package: its files lie under /usr, the same set as the install.
 if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
@@ -46,7 +52,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
         (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/in-prefix"
         diff "$work/in-prefix" "$work/in-deb" >"$work/diff" || fail "package and install differ: $(cat "$work/diff")"
         depends=$(dpkg-deb -f "$deb" Depends)
-        for needed in libqt6widgets6 qt6-qpa-plugins; do
+        for needed in libqt6widgets6 libqt6gui6 libqt6network6 libqt6multimedia6 qt6-qpa-plugins; do
             grep -q "$needed" <<<"$depends" || fail "package does not depend on $needed: $depends"
         done
         dpkg-deb -x "$deb" "$work/root"

@@ -1,12 +1,13 @@
 #include "host/qt/QtHostServices.h"
 
-#include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
 #include <QUrl>
+#include <cstdio>
+
+#include "startup/qt/ModuleParts.h"
 
 namespace zoq {
 
@@ -18,13 +19,22 @@ void QtHostServices::OpenDocument(const std::string& target) {
     if (url.isValid()) QDesktopServices::openUrl(url);
 }
 
+WavePlayer* QtHostServices::player() {
+    if (playerTried_) return player_.get();
+    playerTried_ = true;
+    std::string error;
+    if (const SoundParts* parts = soundParts(error)) {
+        player_ = parts->makeWavePlayer();
+    } else {
+        std::fprintf(stderr, "%s: no sound: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     error.c_str());
+    }
+    return player_.get();
+}
+
 void QtHostServices::PlayWave(const std::string& file) {
-    if (QMediaDevices::audioOutputs().isEmpty()) return;
-    const QFileInfo info(QString::fromStdString(file));
-    if (!info.isFile()) return;
-    sound_ = std::make_unique<QSoundEffect>();
-    sound_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    sound_->play();
+    if (!QFileInfo(QString::fromStdString(file)).isFile()) return;
+    if (WavePlayer* found = player()) found->play(file);
 }
 
 }  // namespace zoq

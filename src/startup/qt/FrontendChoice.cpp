@@ -1,14 +1,12 @@
 #include "startup/qt/FrontendChoice.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "diagnostics/qt/ErrorDialogWindow.h"
-#include "host/qt/QtHostServices.h"
 #include "startup/qt/DisplayProbe.h"
 #include "startup/qt/EndSignals.h"
+#include "startup/qt/ModuleParts.h"
 #include "terminal/qt/Frontends.h"
 #include "terminal/qt/TerminalConsole.h"
 
@@ -16,8 +14,18 @@ namespace zoq {
 
 namespace {
 
+// Asked by the class's name, so that this side of the host needs no library of the window.
 bool windowApplication() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->inherits("QApplication");
+}
+
+// A headless application that says why the window asked for is not there.
+std::unique_ptr<QCoreApplication> headlessInstead(int& argc, char** argv, const char* why) {
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
+    std::fprintf(stderr, "%s: %s, running headless\n",
+                 qPrintable(QCoreApplication::applicationName()), why);
+    return application;
 }
 
 // The console of a `dos` program. Started from a desktop without a terminal, it runs again in a
@@ -41,29 +49,35 @@ FrontendRequest requestFromEnvironment(FrontendRequest request) {
 }
 
 // By default the window needs a display to be seen on; asked for, any platform that makes
-// windows will do. Without one, the run goes on headless.
+// windows will do. Without one, or without the window's part, the run goes on headless.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv,
                                                     FrontendRequest request) {
     const bool window = request == FrontendRequest::Window    ? windowsPossible()
                         : request == FrontendRequest::Default ? displayAvailable()
                                                               : false;
-    if (window) return std::make_unique<QApplication>(argc, argv);
-    auto application = std::make_unique<QCoreApplication>(argc, argv);
-    if (request == FrontendRequest::Window) {
-        std::fprintf(stderr, "%s: no display available, running headless\n",
-                     qPrintable(QCoreApplication::applicationName()));
-    }
-    return application;
+    if (!window && request == FrontendRequest::Window)
+        return headlessInstead(argc, argv, "no display available");
+    if (!window) return std::make_unique<QCoreApplication>(argc, argv);
+    std::string error;
+    const WindowParts* parts = windowParts(error);
+    if (!parts)
+        return headlessInstead(argc, argv, ("the window cannot be shown: " + error).c_str());
+    return parts->createApplication(argc, argv);
 }
 
 Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) {
-    const bool window = request != FrontendRequest::Headless && windowApplication();
+    // The window's part is loaded already: it made the application.
+    std::string error;
+    const WindowParts* parts =
+        request != FrontendRequest::Headless && windowApplication() ? windowParts(error) : nullptr;
+    const bool window = parts != nullptr;
     Frontends made;
-    made.frontend = window ? makeWindowFrontend(rt) : makeHeadlessFrontend(rt);
     if (window) {
-        made.errorDialog = std::make_unique<ErrorDialogWindow>(rt);
-        made.hostServices = std::make_unique<QtHostServices>();
+        made.frontend = parts->makeFrontend(rt);
+        made.errorDialog = parts->makeErrorDialog(rt);
+        made.hostServices = parts->makeHostServices();
     } else {
+        made.frontend = makeHeadlessFrontend(rt);
         made.errorDialog = std::make_unique<HeadlessErrorDialog>(rt);
         made.hostServices = std::make_unique<HeadlessHostServices>();
     }

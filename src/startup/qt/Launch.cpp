@@ -11,9 +11,9 @@
 #include "host/MemoryLimit.h"
 #include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
-#include "net/qt/QtNetwork.h"
 #include "startup/LargeStack.h"
 #include "startup/qt/EndSignals.h"
+#include "startup/qt/NetworkOnDemand.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -55,7 +55,7 @@ int run(char* programName, const LaunchRequest& request) {
     static char* qtArgv[] = {programName, nullptr};
     captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
     auto application = createApplication(qtArgc, qtArgv, frontend);
-    QtNetwork network;
+    NetworkOnDemand network;
     Runtime rt;
     rt.sockets.setNetwork(&network);
     installEndSignals(rt);

@@ -1,0 +1,21 @@
+// Loading a module whose bytes the executable carries. The bytes are written into an anonymous
+// memory file, which the dynamic loader opens by its /proc/self/fd name; the module's undefined
+// names are the core's, found in the executable itself (its symbols are exported), and its
+// libraries are loaded with it. Nothing is written to any folder, so a program stays one file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zoq {
+
+struct ModuleImage {
+    const unsigned char* bytes;
+    size_t size;
+};
+
+// The address of the module's entry point `entry`; nothing when the module cannot be loaded or
+// has no such entry, and then `error` says why in one line.
+void* loadModuleEntry(const char* name, ModuleImage image, const char* entry, std::string& error);
+
+}  // namespace zoq

@@ -1,0 +1,11 @@
+// The C names under which the modules hand out their tables: what the loader looks up in a
+// loaded module, and what the window tests call when the parts are linked in.
+#pragma once
+
+#include "startup/qt/ModuleParts.h"
+
+extern "C" {
+const zoq::WindowParts* zoq_window_parts();
+const zoq::NetworkParts* zoq_network_parts();
+const zoq::SoundParts* zoq_sound_parts();
+}
