@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string_view>
 
 #include "Fault.h"
@@ -155,11 +155,17 @@ struct QuickValue {
 
 }  // namespace
 
-// The stacks of the quick runs under way: a call's body runs quick expressions of its own above
-// the caller's values. A deque keeps every value where it is while it grows.
+// The stacks of the quick runs: one for the plans that call nothing, which never run inside one
+// another, and one per level of the calling plans under way, since a call's body runs quick
+// expressions of its own while the caller's values wait.
 struct QuickStore {
-    std::deque<QuickValue> values;
-    size_t used = 0;
+    std::vector<QuickValue> plain;
+    struct Level {
+        std::unique_ptr<QuickValue[]> values;
+        size_t size = 0;
+    };
+    std::vector<Level> levels;
+    size_t calling = 0;  // levels in use
 };
 
 struct QuickPlan {
@@ -498,21 +504,40 @@ void store(std::string& home, QuickValue& v) {
     home.assign(t.data(), t.size());
 }
 
-// The quick stack of one run, above the values of the runs it is nested in.
+// The quick stack of one run. A deep recursion leaves its levels behind when it returns, but
+// no more than a few dozen of them.
 class StackFrame {
   public:
-    StackFrame(QuickStore& store, size_t depth) : store_(store), base_(store.used) {
-        store_.used += depth;
-        if (store_.values.size() < store_.used) store_.values.resize(store_.used);
+    StackFrame(QuickStore& store, const QuickPlan& plan) : store_(store), calling_(plan.calls) {
+        if (!calling_) {
+            if (store_.plain.size() < plan.depth) store_.plain.resize(plan.depth);
+            values_ = store_.plain.data();
+            return;
+        }
+        const size_t level = store_.calling++;
+        if (store_.levels.size() <= level) store_.levels.emplace_back();
+        QuickStore::Level& mine = store_.levels[level];
+        if (mine.size < plan.depth) {
+            mine.values = std::make_unique<QuickValue[]>(plan.depth);
+            mine.size = plan.depth;
+        }
+        values_ = mine.values.get();
     }
-    ~StackFrame() { store_.used = base_; }
+    ~StackFrame() {
+        if (!calling_) return;
+        if (--store_.calling == 0 && store_.levels.size() > kLevelsKept) {
+            store_.levels.resize(kLevelsKept);
+        }
+    }
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
-    QuickValue& operator[](size_t i) { return store_.values[base_ + i]; }
+    QuickValue& operator[](size_t i) { return values_[i]; }
 
   private:
+    static constexpr size_t kLevelsKept = 32;
     QuickStore& store_;
-    size_t base_;
+    bool calling_;
+    QuickValue* values_ = nullptr;
 };
 
 // While a call runs, the caller's evaluation holds two stacks of the pool, as the full one does.
@@ -530,7 +555,7 @@ class PoolHold {
 class QuickRun {
   public:
     QuickRun(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps)
-        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick(), plan.depth) {}
+        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick(), plan) {}
     bool run(std::string& value);
 
   private:
