@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Fault.h"
@@ -560,6 +561,9 @@ class QuickRun {
 
   private:
     bool step(const QuickStep& q);
+    // After a call: a name or an element read as the full evaluation reads it.
+    [[gnu::noinline]] void readFully(const Step& s);
+    [[gnu::noinline]] void elementFully(const Step& s, QuickValue& index);
     bool write(QuickValue& v);
     bool holdTarget();
     void call(const QuickStep& q, const Step& s);
@@ -573,7 +577,8 @@ class QuickRun {
     // Once a call has run nothing can be taken back: what the quick run cannot do from then on
     // it does the full evaluation's way, and a fault goes to the caller's report.
     bool called_ = false;
-    VariableRecord targetRecord_;  // a calling plan's target, as the full evaluation holds it
+    // A calling plan's target, as the full evaluation holds it.
+    std::optional<VariableRecord> targetRecord_;
 };
 
 bool QuickRun::step(const QuickStep& q) {
@@ -585,10 +590,7 @@ bool QuickRun::step(const QuickStep& q) {
                 return true;
             }
             if (!called_) return false;
-            const int16_t slot = SlotOfName(rt_, s);
-            values_[top_].hold(slot == -1 ? GetVariable(rt_, s.text)
-                                          : rt_.VariableTable[static_cast<size_t>(slot)]);
-            ++top_;
+            readFully(s);
             return true;
         }
         case QuickKind::Literal: {
@@ -609,7 +611,7 @@ bool QuickRun::step(const QuickStep& q) {
                 return true;
             }
             if (!called_) return false;
-            index.hold(ReadElement(rt_, s.text, index.take()));
+            elementFully(s, index);
             return true;
         }
         case QuickKind::TargetElement:
@@ -634,6 +636,17 @@ bool QuickRun::step(const QuickStep& q) {
             return true;
     }
     return false;
+}
+
+void QuickRun::readFully(const Step& s) {
+    const int16_t slot = SlotOfName(rt_, s);
+    values_[top_].hold(slot == -1 ? GetVariable(rt_, s.text)
+                                  : rt_.VariableTable[static_cast<size_t>(slot)]);
+    ++top_;
+}
+
+void QuickRun::elementFully(const Step& s, QuickValue& index) {
+    index.hold(ReadElement(rt_, s.text, index.take()));
 }
 
 // The values below the arguments stay on the stack while the call runs: their texts are taken
@@ -673,7 +686,7 @@ bool QuickRun::write(QuickValue& v) {
         if (plan_.target == QuickTarget::None) return true;
         VariableRecord source = v.take();
         if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
-        AssignRecord(rt_, targetRecord_, std::move(source));
+        AssignRecord(rt_, *targetRecord_, std::move(source));
         return true;
     }
     switch (plan_.target) {
