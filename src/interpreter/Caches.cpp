@@ -41,11 +41,4 @@ void Caches::rebind(BodyCache* body, const std::string& text) {
     bound_ = {body, text.data(), text.size()};
 }
 
-// A short text lives inside the string object, so its address says nothing: compare it.
-BodyCache* Caches::current(const std::string& text) const {
-    if (!bound_.body || text.data() != bound_.data || text.size() != bound_.size) return nullptr;
-    if (bound_.size <= 32 && *bound_.body->text != text) return nullptr;
-    return bound_.body;
-}
-
 }  // namespace zoq

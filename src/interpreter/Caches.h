@@ -107,8 +107,14 @@ class Caches {
     void bind(const std::string& text);
     Binding binding() const { return bound_; }
     void restore(const Binding& binding) { bound_ = binding; }
-    // The caches of the running text; null when off or when the text is not the bound one.
-    BodyCache* current(const std::string& text) const;
+    // The caches of the running text; null when off or when the text is not the bound one. A
+    // short text lives inside the string object, so its address says nothing: it is compared.
+    BodyCache* current(const std::string& text) const {
+        if (!bound_.body || text.data() != bound_.data || text.size() != bound_.size)
+            return nullptr;
+        if (bound_.size <= 32 && *bound_.body->text != text) return nullptr;
+        return bound_.body;
+    }
     // Binds again after a call restored the caller's text (null: nothing bound).
     void rebind(BodyCache* body, const std::string& text);
 
