@@ -162,6 +162,15 @@ int16_t VariableIndex::highest(const std::string& name) const {
     return found->second.all.back();
 }
 
+std::vector<int16_t> VariableIndex::takeSlotsOf(int16_t pid) {
+    return std::move(slotsOfPid(pid));
+}
+
+void VariableIndex::giveBack(std::vector<int16_t>&& storage) {
+    storage.clear();
+    if (storage.capacity() > 0) spareLists_.push_back(std::move(storage));
+}
+
 std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {
     const std::vector<int16_t>* slots = findSlotsOfPid(pid);
     return slots ? *slots : std::vector<int16_t>();

@@ -39,6 +39,10 @@ class VariableIndex {
     int16_t highest(const std::string& name) const;
     // The slots owned by pid, in ascending order (empty when none).
     std::vector<int16_t> slotsOf(int16_t pid) const;
+    // The slots owned by pid, taken out of the index's list of them (which is then empty; each
+    // slot is still to be removed), and the list's storage given back once they are.
+    std::vector<int16_t> takeSlotsOf(int16_t pid);
+    void giveBack(std::vector<int16_t>&& storage);
 
     void markFree(int16_t slot);
     void markUsed(int16_t slot);

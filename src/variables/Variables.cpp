@@ -274,7 +274,8 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 }
 
 void DeleteVariables(Runtime& rt, int16_t pid) {
-    for (int16_t slot : rt.variableIndex.slotsOf(pid)) {
+    std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
+    for (int16_t slot : slots) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         rt.variableIndex.remove(v.Name, v.Pid, slot);
         rt.variableIndex.markFree(slot);
@@ -286,6 +287,7 @@ void DeleteVariables(Runtime& rt, int16_t pid) {
         v.UpperBound = 0;
         v.Elements.clear();
     }
+    rt.variableIndex.giveBack(std::move(slots));
 }
 
 void TruncateVariables(Runtime& rt, int16_t count) {
