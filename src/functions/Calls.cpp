@@ -86,6 +86,7 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     PopForLoops(rt, rt.CurrentPid);
     rt.CurrentPid = saved.pid;
     rt.CurrentFunction = std::move(saved.function);
+    rt.caches.keepText(std::move(rt.CurrentText));
     rt.CurrentText = std::move(saved.text);
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();

@@ -120,12 +120,26 @@ class Caches {
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }
+    // Storage of running texts that have gone, for the next call's body: a returning call hands
+    // its copy of the body back, and the next call copies its body into it. Only a few, of
+    // ordinary bodies, are kept.
+    void keepText(std::string&& text) {
+        if (spareTexts_.size() < 64 && text.capacity() > 15 && text.capacity() <= 65536) {
+            spareTexts_.push_back(std::move(text));
+        }
+    }
+    void takeText(std::string& into, size_t size) {
+        if (into.capacity() >= size || spareTexts_.empty()) return;
+        into.swap(spareTexts_.back());
+        spareTexts_.pop_back();
+    }
     // The quick evaluator's stack.
     QuickStore& quick() { return *quick_; }
 
   private:
     std::unique_ptr<StackStore> stacks_;
     std::unique_ptr<QuickStore, QuickStoreDeleter> quick_;
+    std::vector<std::string> spareTexts_;
     std::unordered_map<std::string, std::unique_ptr<BodyCache>> bodies_;
     Binding bound_;
 };

@@ -251,6 +251,7 @@ class BindingGuard {
 bool runBody(Runtime& rt, const std::string& script, bool isMain,
              const FunctionRecord* function = nullptr) {
     BindingGuard guard(rt);
+    rt.caches.takeText(rt.CurrentText, script.size());
     rt.CurrentText = script;
     if (function && function->bodyCache && rt.caches.enabled) {
         rt.caches.rebind(function->bodyCache, rt.CurrentText);
