@@ -50,9 +50,15 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
             return result;
         }
         if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
-    } else {
-        result = CallExpressionFunction(rt, name, arguments);
+        digitTruth(result.Value);
+        return result;
     }
+    return CallScriptFunction(rt, name, arguments);
+}
+
+VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
+                                  std::vector<VariableRecord>& arguments) {
+    VariableRecord result = CallExpressionFunction(rt, name, arguments);
     digitTruth(result.Value);
     return result;
 }

@@ -12,5 +12,8 @@ namespace zoq {
 // token is the call token ("len("); arguments are first argument first.
 VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
                            std::vector<VariableRecord> arguments);
+// What CallBuiltin gives for a name that is no built-in: the script function's result.
+VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
+                                  std::vector<VariableRecord>& arguments);
 
 }  // namespace zoq

@@ -44,9 +44,10 @@ enum class QuickTarget : uint8_t {
 struct QuickStep {
     QuickKind kind = QuickKind::Literal;
     ValueOperator op = ValueOperator::None;
-    uint16_t step = 0;     // the step it comes from
-    uint16_t args = 0;     // a call's arguments
-    bool numeric = false;  // a number literal, whose number is kept
+    uint16_t step = 0;      // the step it comes from
+    uint16_t args = 0;      // a call's arguments
+    uint16_t function = 0;  // a call's name in QuickPlan::functions
+    bool numeric = false;   // a number literal, whose number is kept
     double number = 0;
 };
 
@@ -171,6 +172,7 @@ struct QuickStore {
 
 struct QuickPlan {
     std::vector<QuickStep> steps;
+    std::vector<std::string> functions;  // the names of the script functions called
     QuickTarget target = QuickTarget::None;
     uint16_t targetStep = 0;  // the target's name step (Name, Append)
     size_t depth = 0;         // values on the stack at most
@@ -294,6 +296,8 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
     entries_.pop_back();
     q.kind = QuickKind::Call;
     q.args = static_cast<uint16_t>(values);
+    q.function = static_cast<uint16_t>(plan_->functions.size());
+    plan_->functions.push_back(name);
     plan_->calls = true;
     return true;
 }
@@ -566,7 +570,7 @@ class QuickRun {
     [[gnu::noinline]] void elementFully(const Step& s, QuickValue& index);
     bool write(QuickValue& v);
     bool holdTarget();
-    void call(const QuickStep& q, const Step& s);
+    void call(const QuickStep& q);
 
     Runtime& rt_;
     const QuickPlan& plan_;
@@ -632,7 +636,7 @@ bool QuickRun::step(const QuickStep& q) {
             return true;
         }
         case QuickKind::Call:
-            call(q, s);
+            call(q);
             return true;
     }
     return false;
@@ -651,7 +655,7 @@ void QuickRun::elementFully(const Step& s, QuickValue& index) {
 
 // The values below the arguments stay on the stack while the call runs: their texts are taken
 // out of the variables now, as the full evaluation copied them when it read them.
-void QuickRun::call(const QuickStep& q, const Step& s) {
+void QuickRun::call(const QuickStep& q) {
     const size_t first = top_ - q.args;
     for (size_t i = 0; i < first; ++i)
         values_[i].keep();
@@ -661,7 +665,7 @@ void QuickRun::call(const QuickStep& q, const Step& s) {
         arguments.push_back(values_[i].take());
     top_ = first;
     called_ = true;
-    values_[top_].hold(CallBuiltin(rt_, s.text, std::move(arguments)));
+    values_[top_].hold(CallScriptFunction(rt_, plan_.functions[q.function], arguments));
     ++top_;
 }
 
