@@ -162,11 +162,12 @@ struct QuickValue {
 // expressions of its own while the caller's values wait.
 struct QuickStore {
     std::vector<QuickValue> plain;
+    // A level stays where it is while deeper ones are added.
     struct Level {
-        std::unique_ptr<QuickValue[]> values;
-        size_t size = 0;
+        std::vector<QuickValue> values;
+        std::vector<VariableRecord> arguments;  // a call's, kept for their storage
     };
-    std::vector<Level> levels;
+    std::vector<std::unique_ptr<Level>> levels;
     size_t calling = 0;  // levels in use
 };
 
@@ -520,13 +521,13 @@ class StackFrame {
             return;
         }
         const size_t level = store_.calling++;
-        if (store_.levels.size() <= level) store_.levels.emplace_back();
-        QuickStore::Level& mine = store_.levels[level];
-        if (mine.size < plan.depth) {
-            mine.values = std::make_unique<QuickValue[]>(plan.depth);
-            mine.size = plan.depth;
+        if (store_.levels.size() <= level) {
+            store_.levels.push_back(std::make_unique<QuickStore::Level>());
         }
-        values_ = mine.values.get();
+        QuickStore::Level& mine = *store_.levels[level];
+        if (mine.values.size() < plan.depth) mine.values.resize(plan.depth);
+        values_ = mine.values.data();
+        arguments_ = &mine.arguments;
     }
     ~StackFrame() {
         if (!calling_) return;
@@ -537,12 +538,18 @@ class StackFrame {
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
     QuickValue& operator[](size_t i) { return values_[i]; }
+    // A calling plan's list for a call's arguments, empty.
+    std::vector<VariableRecord>& arguments() {
+        arguments_->clear();
+        return *arguments_;
+    }
 
   private:
     static constexpr size_t kLevelsKept = 32;
     QuickStore& store_;
     bool calling_;
     QuickValue* values_ = nullptr;
+    std::vector<VariableRecord>* arguments_ = nullptr;
 };
 
 // While a call runs, the caller's evaluation holds two stacks of the pool, as the full one does.
@@ -659,8 +666,7 @@ void QuickRun::call(const QuickStep& q) {
     const size_t first = top_ - q.args;
     for (size_t i = 0; i < first; ++i)
         values_[i].keep();
-    std::vector<VariableRecord> arguments;
-    arguments.reserve(q.args);
+    std::vector<VariableRecord>& arguments = values_.arguments();
     for (size_t i = first; i < top_; ++i)
         arguments.push_back(values_[i].take());
     top_ = first;

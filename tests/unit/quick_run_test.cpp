@@ -187,6 +187,8 @@ std::unique_ptr<TestRuntime> callingWorld(bool caches) {
     t->defineFunction("arr", "", "newvar r[1];\r\nr[0] = 4;\r\narr = r;");
     t->rt.FunctionTable.back().ReturnsArray = true;
     t->defineFunction("size", "list", "size = ubound(list);");
+    t->defineFunction("fibq", "n",
+                      "if n < 2 then\r\nreturn n;\r\nendif\r\nreturn fibq(n - 1) + fibq(n - 2);");
     t->rt.CurrentFunction = "main";
     return t;
 }
@@ -200,6 +202,7 @@ const QuickCase kCallCases[] = {
     {"x = twice(x)", false, true},
     {"x = twice(x) + twice(y)", false, true},
     {"twice(x - 1) + twice(x - 2)", false, true},
+    {"fibq(15) & \"/\" & x", false, true},
     {"g + bump()", false, true},
     {"bump() + g", false, true},
     {"ga[0] & seta(9) & ga[0]", false, true},
