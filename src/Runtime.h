@@ -45,16 +45,10 @@ struct ForRecord {
     int16_t StepValue = 0;
     int32_t ResumePos = 0;
     int16_t Pid = 0;
-    // A plain name (no element, no system variable) and its entry in the variable index, through
-    // which next finds the loop variable without a lookup by name; the slot found, while the
-    // variable table keeps its generation and the same call runs.
+    // A plain name (no element, no system variable), whose slot next finds through the
+    // variable index without a lookup by name.
     bool plainName = false;
-    const VariableIndex::Holders* entry = nullptr;
-    struct {
-        uint64_t generation = 0;
-        int16_t pid = 0;
-        int16_t slot = -1;
-    } found;
+    RememberedSlot found;
 };
 
 struct Runtime {

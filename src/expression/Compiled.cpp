@@ -115,12 +115,7 @@ void markOperandsTakenAtOnce(std::vector<Step>& steps) {
 }  // namespace
 
 int16_t SlotOfName(Runtime& rt, const Step& s) {
-    const uint64_t generation = rt.variableIndex.generation();
-    if (s.found.generation == generation && s.found.pid == rt.CurrentPid) return s.found.slot;
-    if (!s.entry) s.entry = &rt.variableIndex.entryFor(trimBlanks(s.text));
-    const int16_t slot = rt.variableIndex.lowestVisibleIn(*s.entry, rt.CurrentPid);
-    s.found = {generation, rt.CurrentPid, slot};
-    return slot;
+    return s.found.find(rt.variableIndex, s.text, rt.CurrentPid);
 }
 
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {

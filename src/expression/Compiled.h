@@ -38,16 +38,8 @@ struct Step {
     // An operand that a two-operand operator takes at once (at most a literal comes between):
     // nothing can change the variable before, so it is read where it lives.
     bool takenAtOnce = false;
-    // The slot a plain name found, valid while the variable index keeps its generation and the
-    // same call runs.
-    mutable struct {
-        uint64_t generation = 0;
-        int16_t pid = 0;
-        int16_t slot = -1;
-    } found;
-    // The name's entry in the variable index once it has named a variable (a name, an element's
-    // array), through which the quick run finds its slot in any call.
-    mutable const VariableIndex::Holders* entry = nullptr;
+    // The slot of the variable a plain name or an element's array names.
+    mutable RememberedSlot found;
 };
 
 struct QuickPlan;

@@ -18,7 +18,7 @@ void reportMismatch(Runtime& rt, const std::string& name, const std::string& kin
 
 // Inside a function its own name stands for its frame, which an assignment writes back to.
 VariableRecord indexedRecord(Runtime& rt, const std::string& name) {
-    if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction)) {
+    if (IsOwnFunctionName(rt, name)) {
         VariableRecord frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
         frame.IsReturnSlot = 1;
         return frame;

@@ -73,7 +73,9 @@ std::string logicalOr(const std::string& a, const std::string& b) {
     return truth(left || right);
 }
 
-bool relationHolds(int order, ValueOperator relation) {
+}  // namespace
+
+bool RelationHolds(int order, ValueOperator relation) {
     switch (relation) {
         case ValueOperator::Greater:
             return order > 0;
@@ -91,6 +93,8 @@ bool relationHolds(int order, ValueOperator relation) {
             return false;
     }
 }
+
+namespace {
 
 ValueOperator twoCharOperator(char first, char second) {
     switch (first) {
@@ -196,7 +200,7 @@ int CompareValues(const std::string& a, ValueOperator relation, const std::strin
     } else {
         order = a.compare(b);
     }
-    return relationHolds(order, relation) ? 1 : 0;
+    return RelationHolds(order, relation) ? 1 : 0;
 }
 
 // "=" compares as "==" here; any other text names no relation.

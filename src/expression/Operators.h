@@ -36,6 +36,8 @@ std::string ApplyValueOperator(const std::string& op, const std::string& a, cons
 std::string NotValue(const std::string& operand);
 // The sign in front of an operand.
 std::string NegateValue(const std::string& operand);
+// Whether a comparison's order (-1, 0, 1) satisfies the relation; None never holds.
+bool RelationHolds(int order, ValueOperator relation);
 // 1 when the relation holds, else 0; a relation of None never holds.
 int CompareValues(const std::string& a, ValueOperator relation, const std::string& b);
 

@@ -383,7 +383,7 @@ struct ElementPlace {
 
 // The element "name[index]" names, when it is one inside the array.
 bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& place) {
-    if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(s.text, rt.CurrentFunction)) {
+    if (IsOwnFunctionName(rt, s.text)) {
         return false;
     }
     const int16_t slot = SlotOfName(rt, s);
@@ -458,30 +458,7 @@ void binary(ValueOperator op, QuickValue& a, QuickValue& b) {
             } else {
                 order = a.text().compare(b.text());
             }
-            bool holds = false;
-            switch (op) {
-                case ValueOperator::Greater:
-                    holds = order > 0;
-                    break;
-                case ValueOperator::Less:
-                    holds = order < 0;
-                    break;
-                case ValueOperator::GreaterOrEqual:
-                    holds = order >= 0;
-                    break;
-                case ValueOperator::LessOrEqual:
-                    holds = order <= 0;
-                    break;
-                case ValueOperator::Equal:
-                    holds = order == 0;
-                    break;
-                case ValueOperator::NotEqual:
-                    holds = order != 0;
-                    break;
-                default:  // no relation holds
-                    break;
-            }
-            a.setTruth(holds);
+            a.setTruth(RelationHolds(order, op));
             return;
         }
     }
@@ -494,7 +471,7 @@ VariableRecord* nameTarget(Runtime& rt, const Step& s) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         return v.IsArray ? nullptr : &v;
     }
-    if (equalsNoCase(rt.CurrentFunction, "main") || !equalsNoCase(s.text, rt.CurrentFunction)) {
+    if (!IsOwnFunctionName(rt, s.text)) {
         return nullptr;
     }
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
@@ -684,7 +661,7 @@ bool QuickRun::holdTarget() {
         targetRecord_ = TargetOf(rt_.VariableTable[static_cast<size_t>(slot)]);
         return true;
     }
-    if (equalsNoCase(rt_.CurrentFunction, "main") || !equalsNoCase(s.text, rt_.CurrentFunction)) {
+    if (!IsOwnFunctionName(rt_, s.text)) {
         return false;
     }
     targetRecord_ = rt_.CallStack[static_cast<size_t>(rt_.CallDepth)];

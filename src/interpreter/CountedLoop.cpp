@@ -46,13 +46,7 @@ double loopValue(Runtime& rt, const std::string& name) {
 // function's own name), which the full lookups then handle.
 VariableRecord* loopVariable(Runtime& rt, ForRecord& loop) {
     if (!loop.plainName || !rt.caches.enabled) return nullptr;
-    const uint64_t generation = rt.variableIndex.generation();
-    if (loop.found.generation != generation || loop.found.pid != rt.CurrentPid) {
-        if (!loop.entry) loop.entry = &rt.variableIndex.entryFor(loop.VarName);
-        const int16_t found = rt.variableIndex.lowestVisibleIn(*loop.entry, rt.CurrentPid);
-        loop.found = {generation, rt.CurrentPid, found};
-    }
-    const int16_t slot = loop.found.slot;
+    const int16_t slot = loop.found.find(rt.variableIndex, loop.VarName, rt.CurrentPid);
     if (slot < 1) return nullptr;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
@@ -94,10 +88,8 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
         run.Position = FindForEnd(rt, pos, varName);
         return Ending::Advance;
     }
-    pushLoop(
-        rt,
-        ForRecord{
-            varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid, false, nullptr, {}});
+    pushLoop(rt,
+             ForRecord{varName, bounds.EndValue, bounds.StepValue, pos, rt.CurrentPid, false, {}});
     run.Position = pos;
     return Ending::Advance;
 }

@@ -196,4 +196,12 @@ void VariableIndex::truncate(int16_t count) {
         free_.pop_back();
 }
 
+int16_t RememberedSlot::lookUp(VariableIndex& index, const std::string& name, int16_t asking) {
+    if (!entry) entry = &index.entryFor(trimBlanks(name));
+    generation = index.generation();
+    pid = asking;
+    slot = index.lowestVisibleIn(*entry, asking);
+    return slot;
+}
+
 }  // namespace zoq

@@ -92,4 +92,22 @@ class VariableIndex {
     bool remembering_ = true;
 };
 
+// The slot lowestVisible gives a name, remembered while the index keeps its generation and the
+// same call asks, with the name's entry, through which any later call finds it without making the
+// name's key. The blanks around the name do not count, as for any lookup of a variable.
+struct RememberedSlot {
+    const VariableIndex::Holders* entry = nullptr;
+    uint64_t generation = 0;
+    int16_t pid = 0;
+    int16_t slot = -1;
+
+    int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
+        if (generation == index.generation() && pid == asking) return slot;
+        return lookUp(index, name, asking);
+    }
+
+  private:
+    int16_t lookUp(VariableIndex& index, const std::string& name, int16_t asking);
+};
+
 }  // namespace zoq

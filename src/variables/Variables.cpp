@@ -128,6 +128,10 @@ bool IsSystemName(std::string_view name) {
            equalsNoCase(name, "false");
 }
 
+bool IsOwnFunctionName(const Runtime& rt, std::string_view name) {
+    return !equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction);
+}
+
 bool IsValidVariableName(const std::string& name) {
     std::string storage;
     const std::string& t = trimmed(name, storage);
@@ -215,7 +219,7 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
         record.Name = name;
         return record;
     }
-    if (!equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction)) {
+    if (IsOwnFunctionName(rt, name)) {
         return rt.CallStack[static_cast<size_t>(rt.CallDepth)];
     }
     ReportError(rt, kind::Syntax, undefinedMessage(rt, name), rt.ScanPosition);

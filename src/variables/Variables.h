@@ -13,6 +13,9 @@ namespace zoq {
 bool IsValidVariableName(const std::string& name);
 // The names a script cannot assign to: "zoq." names, True and False (any case).
 bool IsSystemName(std::string_view name);
+// Whether the name is the running function's own (any case), which inside a function other
+// than main stands for its call frame.
+bool IsOwnFunctionName(const Runtime& rt, std::string_view name);
 // Returns the slot, 0 when nothing was created (the reason has been reported).
 int16_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
                        const std::string& owner, int16_t pid, bool evaluate);
