@@ -31,7 +31,7 @@ enum class QuickKind : uint8_t {
     Binary,         // a two-operand operator
     Not,
     Negate,
-    Call,  // pops the arguments: a call of a script function, through the dispatcher
+    Call,  // pops the arguments: a call of a script function
 };
 
 enum class QuickTarget : uint8_t {
@@ -64,7 +64,7 @@ struct QuickValue {
     bool hasNumber = false;
     bool numericText = false;  // the text is known to read as a number (literal or computed)
     bool borrowed = false;     // the text is a variable's or an element's, read where it lives
-    bool held = false;         // the value is record
+    bool held = false;         // the value is the record below, text and all
     char digits[24] = {};
     std::string own;
     VariableRecord record;
