@@ -50,7 +50,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
             return result;
         }
         if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
-        digitTruth(result.Value);
+        digitTruth(result.Value.edit());
         return result;
     }
     return CallScriptFunction(rt, name, arguments);
@@ -59,7 +59,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
                                   std::vector<VariableRecord>& arguments) {
     VariableRecord result = CallExpressionFunction(rt, name, arguments);
-    digitTruth(result.Value);
+    digitTruth(result.Value.edit());
     return result;
 }
 

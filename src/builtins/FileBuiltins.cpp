@@ -55,11 +55,11 @@ void f_close(Runtime& rt, const List& a, VariableRecord&) {
 }
 
 void f_linein(Runtime& rt, const List& a, VariableRecord& r) {
-    if (!inMode(rt, a, {FileMode::Input}).readLine(r.Value)) raiseInputPastEnd();
+    if (!inMode(rt, a, {FileMode::Input}).readLine(r.Value.edit())) raiseInputPastEnd();
 }
 
 void f_in(Runtime& rt, const List& a, VariableRecord& r) {
-    if (!inMode(rt, a, {FileMode::Input}).readItem(r.Value)) raiseInputPastEnd();
+    if (!inMode(rt, a, {FileMode::Input}).readItem(r.Value.edit())) raiseInputPastEnd();
 }
 
 void f_getchunk(Runtime& rt, const List& a, VariableRecord& r) {

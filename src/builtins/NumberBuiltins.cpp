@@ -39,8 +39,9 @@ void rnd(Runtime& rt, const List& a, VariableRecord& r) {
 // Upper-case digits without leading zeros; a negative number as its 32-bit two's complement.
 void hex(Runtime&, const List& a, VariableRecord& r) {
     uint32_t n = static_cast<uint32_t>(args::integer(a, 0));
+    std::string& digits = r.Value.edit();
     do {
-        r.Value.insert(r.Value.begin(), "0123456789ABCDEF"[n % 16]);
+        digits.insert(digits.begin(), "0123456789ABCDEF"[n % 16]);
         n /= 16;
     } while (n != 0);
 }

@@ -137,7 +137,7 @@ std::string BuildDebugDump(const Runtime& rt) {
     for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         dump += v.Owner + "->" + v.Name;
-        dump += v.IsArray ? " = [array: " + IntText(v.UpperBound) + "]" : " = `" + v.Value + "`";
+        dump += v.IsArray ? " = [array: " + IntText(v.UpperBound) + "]" : " = `" + v.Value.str() + "`";
         dump += kCrLf;
     }
     dump += std::string(kCrLf) + rule + kCrLf + kCrLf + "Runtime Debug Data: " + kCrLf + kCrLf;

@@ -64,7 +64,7 @@ void assignValue(Runtime& rt, VariableRecord& home, int16_t index, VariableRecor
         return;
     }
     if (!CheckArrayIndex(rt, home.UpperBound, index, home)) return;
-    home.Elements.mutableAt(index) = std::move(source.Value);
+    home.Elements.mutableAt(index) = source.Value.take();
 }
 
 }  // namespace

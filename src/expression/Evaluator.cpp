@@ -59,7 +59,7 @@ std::string Evaluation::run(const CompiledExpression& expression, bool trace) {
     for (const Step& s : expression.steps)
         step(s);
     if (operands_.count() > 1) throw Fault("Invalid expression: too many tokens");
-    if (trace) DebugLog(rt_, "    $> " + operands_.top().Value);
+    if (trace) DebugLog(rt_, "    $> " + operands_.top().Value.str());
     return operands_.popValue();
 }
 

@@ -82,6 +82,26 @@ struct QuickValue {
         view(text);
         borrowed = true;
     }
+    // A variable's value: its number alone when it has no text yet, else its text where it
+    // lives, with the number when that is known.
+    void read(const ValueText& value) {
+        double known = 0;
+        if (value.unwritten(known)) {
+            number = known;
+            hasNumber = true;
+            hasText = false;
+            numericText = true;
+            borrowed = false;
+            held = false;
+            return;
+        }
+        borrow(value);
+        if (value.number(known)) {
+            number = known;
+            hasNumber = true;
+            numericText = true;
+        }
+    }
     void hold(VariableRecord&& full) {
         record = std::move(full);
         view(record.Value);
@@ -103,6 +123,10 @@ struct QuickValue {
             return std::move(record);
         }
         VariableRecord plain;
+        if (!hasText) {
+            plain.Value.setWhole(number);
+            return plain;
+        }
         const std::string_view t = text();
         plain.Value.assign(t.data(), t.size());
         return plain;
@@ -487,6 +511,15 @@ void store(std::string& home, QuickValue& v) {
     home.assign(t.data(), t.size());
 }
 
+// A variable keeps a computed whole number without its text.
+void store(ValueText& home, QuickValue& v) {
+    if (!v.hasText) {
+        home.setWhole(v.number);
+        return;
+    }
+    store(home.overwrite(), v);
+}
+
 // The quick stack of one run. A deep recursion leaves its levels behind when it returns, but
 // no more than a few dozen of them.
 class StackFrame {
@@ -574,7 +607,7 @@ bool QuickRun::step(const QuickStep& q) {
     switch (q.kind) {
         case QuickKind::Variable: {
             if (const VariableRecord* v = scalarOf(rt_, s)) {
-                values_[top_++].borrow(v->Value);
+                values_[top_++].read(v->Value);
                 return true;
             }
             if (!called_) return false;

@@ -64,7 +64,7 @@ void EvaluationStack::pushBorrowed(const VariableRecord& record) {
 
 std::string EvaluationStack::popValue() {
     StackEntry& entry = entries_.topToTake();
-    std::string value = entry.borrowed ? entry.borrowed->Value : std::move(entry.record.Value);
+    std::string value = entry.borrowed ? entry.borrowed->Value.str() : entry.record.Value.take();
     entries_.drop();
     return value;
 }
@@ -72,7 +72,7 @@ std::string EvaluationStack::popValue() {
 Operand EvaluationStack::popOperand() {
     StackEntry& entry = entries_.topToTake();
     Operand operand =
-        entry.borrowed ? Operand(&entry.borrowed->Value) : Operand(std::move(entry.record.Value));
+        entry.borrowed ? Operand(&entry.borrowed->Value.str()) : Operand(entry.record.Value.take());
     entries_.drop();
     return operand;
 }

@@ -119,11 +119,10 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
     if (current == bounds.EndValue || pastEnd(current, bounds)) {
         popLoop(rt);
     } else if (bounds.StepValue != 0) {
-        const std::string next = NumberToText(current + bounds.StepValue);
         if (variable) {
-            variable->Value = next;
+            StoreNumber(variable->Value, current + bounds.StepValue);
         } else {
-            SetVariable(rt, name, next);
+            SetVariable(rt, name, NumberToText(current + bounds.StepValue));
         }
         run.Position = resume;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "variables/ValueText.h"
+
 namespace zoq {
 
 class ElementList {
@@ -34,7 +36,7 @@ class ElementList {
 // CreateVariable resets each field of a reused slot by name: a new field is reset there too.
 struct VariableRecord {
     std::string Name;
-    std::string Value;
+    ValueText Value;
     std::string Owner;
     int16_t Pid = 0;
     int16_t IsArray = 0;  // -1 for an array, 0 for a scalar

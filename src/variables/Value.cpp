@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Fault.h"
+#include "variables/ValueText.h"
 
 namespace zoq {
 
@@ -104,8 +105,9 @@ std::string leadingNumber(std::string_view t, bool allowCommas) {
     return out;
 }
 
-// An optional "-" and 1 to 15 digits, nothing else: the value the full reading gives, exactly.
-bool plainInteger(std::string_view t, double& value) {
+}  // namespace
+
+bool PlainInteger(std::string_view t, double& value) {
     const bool negative = !t.empty() && t[0] == '-';
     const std::string_view digits = t.substr(negative ? 1 : 0);
     if (digits.empty() || digits.size() > 15) return false;
@@ -118,6 +120,8 @@ bool plainInteger(std::string_view t, double& value) {
     if (negative) value = -value;
     return true;
 }
+
+namespace {
 
 double checkedRound(double value, double low, double high) {
     if (std::isnan(value)) raiseOverflow();
@@ -166,7 +170,7 @@ bool IsNumericText(std::string_view text) {
 
 double NumericValue(std::string_view text) {
     double plain = 0;
-    if (plainInteger(text, plain)) return plain;
+    if (PlainInteger(text, plain)) return plain;
     std::string t;
     t.reserve(text.size());
     for (char c : text) {
@@ -182,7 +186,7 @@ double NumericValue(std::string_view text) {
 
 double StrictNumber(std::string_view text) {
     double plain = 0;
-    if (plainInteger(text, plain)) return plain;
+    if (PlainInteger(text, plain)) return plain;
     if (!IsNumericText(text)) raiseTypeMismatch();
     std::string_view t = trimSpaceTab(text);
     int radix = 0;
@@ -267,6 +271,24 @@ std::string IntText(int64_t value) {
     char buffer[24];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, written.ptr);
+}
+
+double NumericValue(const ValueText& text) {
+    double known = 0;
+    return text.number(known) ? known : NumericValue(std::string_view(text.str()));
+}
+
+double StrictNumber(const ValueText& text) {
+    double known = 0;
+    return text.number(known) ? known : StrictNumber(std::string_view(text.str()));
+}
+
+void StoreNumber(ValueText& home, double value) {
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        home.setWhole(value);
+        return;
+    }
+    home = NumberToText(value);
 }
 
 }  // namespace zoq

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "variables/ValueText.h"
+
 namespace zoq {
 
 // True when the whole text (surrounding blanks aside) is a number: sign, digits with thousands
@@ -31,5 +33,11 @@ int16_t narrow16(int64_t value);
 int32_t narrow32(int64_t value);
 
 std::string IntText(int64_t value);
+
+// The same readings of a value's text, sparing the reading when its number is known.
+double NumericValue(const ValueText& text);
+double StrictNumber(const ValueText& text);
+// Stores a number as its text, a whole one without writing the text yet.
+void StoreNumber(ValueText& home, double value);
 
 }  // namespace zoq

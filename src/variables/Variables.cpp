@@ -65,7 +65,7 @@ void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, 
     if (isArray) head += "[" + IntText(bound) + "]";
     DebugLog(rt, head + " -> " + v.Owner + " (pid: " + IntText(v.Pid) + ")");
     std::string body = isArray ? "(array, " + IntText(bound) + ")"
-                               : (v.Value.empty() ? std::string("(no value)") : v.Value);
+                               : (v.Value.empty() ? std::string("(no value)") : v.Value.str());
     DebugLog(rt, "    +> " + body);
     DebugLog(rt, "    +> created");
 }
@@ -215,7 +215,7 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
     if (name.empty()) return record;
     const int16_t slot = FindVariable(rt, name, false);
     if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)];
-    if (computedSystemVariable(rt, name, record.Value)) {
+    if (computedSystemVariable(rt, name, record.Value.overwrite())) {
         record.Name = name;
         return record;
     }

@@ -89,6 +89,36 @@ TEST(StrictConversions, WholeNumbersReadAsTheirDecimalValue) {
     }
 }
 
+// A value keeps the number beside its text; whatever road a reading takes, it must give what
+// reading the text gives, and every change of the text must be seen by the next reading.
+TEST(ValueText, NumberBesideTheTextReadsAsTheText) {
+    for (double x : {0.0, -0.0, 5.0, -17.0, 999999999999999.0, -999999999999999.0, 1e15, 0.5,
+                     -2.25, 1e20, 123456789.125}) {
+        const std::string text = NumberToText(x);
+        ValueText v;
+        StoreNumber(v, x);
+        const ValueText copy = v;
+        EXPECT_EQ(NumericValue(v), NumericValue(text)) << text;
+        EXPECT_EQ(std::signbit(NumericValue(v)), std::signbit(NumericValue(text))) << text;
+        EXPECT_EQ(StrictNumber(v), StrictNumber(text)) << text;
+        EXPECT_EQ(v.str(), text);
+        EXPECT_EQ(copy.str(), text);
+        EXPECT_FALSE(v.empty());
+
+        v.append("1");
+        EXPECT_EQ(v.str(), text + "1");
+        EXPECT_EQ(NumericValue(v), NumericValue(text + "1")) << text;
+        v = "abc";
+        EXPECT_EQ(NumericValue(v), 0);
+        EXPECT_THROW(StrictNumber(v), Fault);
+        v.edit() = "-0";
+        EXPECT_TRUE(std::signbit(NumericValue(v)));
+        EXPECT_EQ(v.take(), "-0");
+        EXPECT_TRUE(v.empty());
+        EXPECT_EQ(NumericValue(v), 0);
+    }
+}
+
 TEST(Rounding, GoesHalfToEvenAndChecksTheWidth) {
     const struct {
         double value;

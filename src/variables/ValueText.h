@@ -1,0 +1,121 @@
+// The text of a value, with the whole number it reads as kept beside it once known. A whole
+// number computed by the arithmetic may be stored without its text: the text is written when
+// something first reads it, exactly as NumberToText writes it. Every way to change the text
+// forgets the number, so the two never disagree.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zoq {
+
+// An optional "-" and 1 to 15 digits, nothing else: the number NumericValue and StrictNumber
+// read from the text, exactly.
+bool PlainInteger(std::string_view text, double& value);
+
+class ValueText {
+  public:
+    ValueText() = default;
+    explicit ValueText(std::string text) : text_(std::move(text)) {}
+    explicit ValueText(std::string_view text) : text_(text) {}
+    explicit ValueText(const char* text) : text_(text) {}
+
+    ValueText& operator=(std::string text) {
+        text_ = std::move(text);
+        state_ = State::Text;
+        return *this;
+    }
+    ValueText& operator=(std::string_view text) {
+        text_.assign(text.data(), text.size());
+        state_ = State::Text;
+        return *this;
+    }
+    ValueText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const {
+        if (state_ == State::Number) write();
+        return text_;
+    }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    bool empty() const { return state_ != State::Number && text_.empty(); }
+    size_t size() const { return str().size(); }
+    const char* data() const { return str().data(); }
+
+    // The text to change in place; the number is forgotten.
+    std::string& edit() {
+        str();
+        state_ = State::Text;
+        return text_;
+    }
+    // The text's storage, to be written whole; what it holds until then is left over.
+    std::string& overwrite() {
+        state_ = State::Text;
+        return text_;
+    }
+    void clear() { overwrite().clear(); }
+    template <typename... Args>
+    ValueText& assign(Args&&... args) {
+        edit().assign(std::forward<Args>(args)...);
+        return *this;
+    }
+    template <typename... Args>
+    ValueText& append(Args&&... args) {
+        edit().append(std::forward<Args>(args)...);
+        return *this;
+    }
+    template <typename T>
+    ValueText& operator+=(const T& more) {
+        edit() += more;
+        return *this;
+    }
+    // Moves the text out, leaving the value empty.
+    std::string take() {
+        std::string out = std::move(edit());
+        text_.clear();
+        return out;
+    }
+
+    // The whole number the text reads as, when it is known or the text is a plain integer.
+    bool number(double& out) const {
+        if (state_ == State::Text) {
+            if (!PlainInteger(text_, number_)) return false;
+            state_ = State::Both;
+        }
+        out = number_;
+        return true;
+    }
+    // The number of a value stored without its text (which is then the number's digits).
+    bool unwritten(double& out) const {
+        if (state_ != State::Number) return false;
+        out = number_;
+        return true;
+    }
+    // A whole number below 1E+15 in size, stored without its text until one is asked for.
+    void setWhole(double whole) {
+        number_ = whole == 0 ? 0 : whole;
+        state_ = State::Number;
+    }
+
+    friend bool operator==(const ValueText& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const ValueText& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const ValueText& a, const char* b) { return a.str() == b; }
+
+  private:
+    enum class State : uint8_t { Text, Both, Number };
+    void write() const {
+        char digits[24];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number_));
+        text_.assign(digits, written.ptr);
+        state_ = State::Both;
+    }
+
+    mutable std::string text_;
+    mutable double number_ = 0;
+    mutable State state_ = State::Text;
+};
+
+}  // namespace zoq
