@@ -23,23 +23,35 @@ struct QuickStoreDeleter {
 };
 
 // Values found from a position of a body, told apart by a short key (a terminator, a target).
+// The positions index a table of their own, made as long as the body when first used.
 template <typename Value>
 class PositionStore {
   public:
     const Value* find(int32_t position, std::string_view key) const {
-        auto at = entries_.find(position);
-        if (at == entries_.end()) return nullptr;
-        for (const auto& [k, value] : at->second) {
-            if (k == key) return &value;
+        const size_t at = static_cast<size_t>(position);
+        if (at >= first_.size() || first_[at] == 0) return nullptr;
+        for (uint32_t i = first_[at]; i != 0;) {
+            const Entry& e = *entries_[i - 1];
+            if (e.key == key) return &e.value;
+            i = e.next;
         }
         return nullptr;
     }
     void put(int32_t position, std::string_view key, const Value& value) {
-        entries_[position].emplace_back(std::string(key), value);
+        const size_t at = static_cast<size_t>(position);
+        if (at >= first_.size()) first_.resize(at + 1, 0);
+        entries_.push_back(std::make_unique<Entry>(Entry{std::string(key), value, first_[at]}));
+        first_[at] = static_cast<uint32_t>(entries_.size());
     }
 
   private:
-    std::unordered_map<int32_t, std::vector<std::pair<std::string, Value>>> entries_;
+    struct Entry {
+        std::string key;
+        Value value;
+        uint32_t next;  // the entry found before at the same position, 1-based; 0 none
+    };
+    std::vector<uint32_t> first_;  // by position: the last entry put there, 1-based
+    std::vector<std::unique_ptr<Entry>> entries_;  // each stays where it is while more are put
 };
 
 // The caches of one body, keyed by 1-based positions in it.

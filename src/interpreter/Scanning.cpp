@@ -20,7 +20,7 @@ void syntaxError(Runtime& rt, const std::string& message) {
 }
 
 int32_t findOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
-                          const std::string& target) {
+                          std::string_view target) {
     const int64_t length = static_cast<int64_t>(text.size());
     for (int64_t p = start; p <= length; ++p) {
         if (matchesAt(text, p, target)) return static_cast<int32_t>(p);
@@ -38,11 +38,11 @@ int32_t findOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 
 // The argument's text and the position past its terminator; the position stays when there is no
 // terminator.
-BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, const std::string& terminator,
+BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, std::string_view terminator,
                             const std::string& t) {
     const int32_t found = FindOutsideQuotes(rt, startPos, t, terminator);
     if (found == 0) {
-        syntaxError(rt, "Expected '" + terminator + "'");
+        syntaxError(rt, "Expected '" + std::string(terminator) + "'");
         return {startPos, std::string()};
     }
     const int32_t rawLength = found - startPos;
@@ -54,18 +54,18 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, const std::string& te
 
 // Where a target stands in the running text depends on the text alone: the body remembers it.
 int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
-                          const std::string& target) {
+                          std::string_view target) {
     BodyCache* body = &text == &rt.CurrentText ? rt.caches.current(text) : nullptr;
     return cachedAt(rt.caches, body ? &body->found : nullptr, start, target,
                     [&] { return findOutsideQuotes(rt, start, text, target); });
 }
 
 bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
-                           const std::string& target) {
+                           std::string_view target) {
     return FindOutsideQuotes(rt, start, text, target) != 0;
 }
 
-std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                          bool evaluate, const std::string& text) {
     if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
@@ -76,10 +76,12 @@ std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& term
     return evaluate ? EvaluateText(rt, argument.text) : argument.text;
 }
 
-std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    const std::string key = prefix.empty() ? terminator : terminator + '\0' + prefix;
+    std::string joined;
+    if (!prefix.empty()) (joined.assign(terminator) += '\0') += prefix;
+    const std::string_view key = prefix.empty() ? terminator : std::string_view(joined);
     if (body) {
         const BodyCache::Expression* known = body->expressions.find(startPos, key);
         if (known && known->equalsCompares == equalsCompares) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime.h"
@@ -11,19 +12,19 @@
 namespace zoq {
 
 int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
-                          const std::string& target);
+                          std::string_view target);
 bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
-                           const std::string& target);
+                           std::string_view target);
 // The argument from startPos up to terminator (case-insensitive), trimmed, optionally evaluated;
 // startPos moves just past the terminator. An empty text means CurrentText.
-std::string ReadArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                          bool evaluate, const std::string& text = std::string());
 // The evaluated argument of a statement whose keyword is keywordLength characters long, read
 // from the keyword's end up to ";"; position moves just past the ";".
 std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLength);
 // ReadArgument, then EvaluateExpression of prefix and the argument; outside developer mode a
 // body remembers the argument and its conversion, so that the next run only evaluates it.
-std::string EvaluateArgument(Runtime& rt, int32_t& startPos, const std::string& terminator,
+std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix = std::string());
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,

@@ -171,7 +171,7 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
     return slot;
 }
 
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const std::string& value,
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const ValueText& value,
                         const std::string& owner, int16_t pid) {
     const int16_t slot = takeSlot(rt, *parameter.entry, parameter.name, owner, pid);
     if (slot == 0) return 0;

@@ -28,7 +28,7 @@ struct Parameter {
     VariableIndex::Holders* entry = nullptr;
 };
 // CreateVariable of a plain parameter (its value as given), through the entry.
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const std::string& value,
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const ValueText& value,
                         const std::string& owner, int16_t pid);
 int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
 // A copy of the record an operand name stands for (numbers, variables, system variables, the
