@@ -61,12 +61,11 @@ const std::vector<int16_t>* VariableIndex::findSlotsOfPid(int16_t pid) const {
 }
 
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
-    add(entryFor(name), name, pid, slot);
+    add(entryFor(name), pid, slot);
 }
 
-void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, int16_t slot) {
+void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
     ++generation_;
-    const std::string& key = keyOf(name);
     auto at = std::lower_bound(
         holders.byPid.begin(), holders.byPid.end(), Holder{pid, slot},
         [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
@@ -84,22 +83,23 @@ void VariableIndex::add(Holders& holders, const std::string& name, int16_t pid, 
     SlotUse& use = slots_[static_cast<size_t>(slot)];
     use.used = true;
     use.pid = pid;
-    use.key = key;
     use.holders = &holders;
     markUsed(slot);
 }
 
 void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
+    auto found = names_.find(keyOf(name));
+    forget(found == names_.end() ? nullptr : &found->second, pid, slot);
+}
+
+void VariableIndex::removeSlot(int16_t slot) {
+    if (static_cast<size_t>(slot) >= slots_.size()) return;
+    const SlotUse& use = slots_[static_cast<size_t>(slot)];
+    if (use.used) forget(use.holders, use.pid, slot);
+}
+
+void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot) {
     ++generation_;
-    const std::string& key = keyOf(name);
-    SlotUse* use =
-        static_cast<size_t>(slot) < slots_.size() ? &slots_[static_cast<size_t>(slot)] : nullptr;
-    Holders* holders = nullptr;
-    if (use && use->used && use->key == key) {
-        holders = use->holders;
-    } else if (auto found = names_.find(key); found != names_.end()) {
-        holders = &found->second;
-    }
     if (holders) {
         auto& byPid = holders->byPid;
         auto at = std::lower_bound(
@@ -111,7 +111,7 @@ void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
     std::vector<int16_t>& owned = slotsOfPid(pid);
     eraseSorted(owned, slot);
     if (owned.empty() && owned.capacity() > 0) spareLists_.push_back(std::move(owned));
-    if (use) use->used = false;
+    if (static_cast<size_t>(slot) < slots_.size()) slots_[static_cast<size_t>(slot)].used = false;
 }
 
 size_t VariableIndex::rememberedAt(const std::string& name) const {
@@ -140,15 +140,33 @@ VariableIndex::Holders& VariableIndex::entryFor(const std::string& name) {
     return names_.try_emplace(keyOf(name)).first->second;
 }
 
+// The running call's id is the highest in most lists and the globals' the lowest, so both ends
+// are looked at before a search.
 int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) const {
     const auto& byPid = holders.byPid;
-    int16_t best = -1;
-    for (int16_t owner : {pid, int16_t{-1}}) {
+    if (byPid.empty()) return -1;
+    const auto firstOf = [&byPid](int16_t owner) -> int16_t {
         auto at = std::lower_bound(byPid.begin(), byPid.end(), owner,
                                    [](const Holder& h, int16_t p) { return h.pid < p; });
-        if (at == byPid.end() || at->pid != owner) continue;
-        if (best == -1 || at->slot < best) best = at->slot;
+        return at != byPid.end() && at->pid == owner ? at->slot : int16_t{-1};
+    };
+    int16_t best = -1;
+    if (byPid.front().pid == -1) {
+        best = byPid.front().slot;
+    } else if (byPid.front().pid < -1) {
+        best = firstOf(-1);
     }
+    if (pid == -1) return best;
+    int16_t own = -1;
+    if (byPid.back().pid == pid) {
+        size_t at = byPid.size() - 1;
+        while (at > 0 && byPid[at - 1].pid == pid)
+            --at;
+        own = byPid[at].slot;
+    } else if (byPid.back().pid > pid) {
+        own = firstOf(pid);
+    }
+    if (own != -1 && (best == -1 || own < best)) best = own;
     return best;
 }
 
@@ -187,10 +205,7 @@ void VariableIndex::markUsed(int16_t slot) {
 void VariableIndex::truncate(int16_t count) {
     for (size_t slot = slots_.size();
          slot-- > static_cast<size_t>(std::max<int16_t>(count, 0)) + 1;) {
-        SlotUse& use = slots_[slot];
-        if (!use.used) continue;
-        const std::string key = use.key;
-        remove(key, use.pid, static_cast<int16_t>(slot));
+        removeSlot(static_cast<int16_t>(slot));
     }
     while (!free_.empty() && free_.back() > count)
         free_.pop_back();

@@ -26,8 +26,10 @@ class VariableIndex {
 
     void add(const std::string& name, int16_t pid, int16_t slot);
     // add, for a name whose entry the caller holds (entryFor of the same name).
-    void add(Holders& holders, const std::string& name, int16_t pid, int16_t slot);
+    void add(Holders& holders, int16_t pid, int16_t slot);
     void remove(const std::string& name, int16_t pid, int16_t slot);
+    // remove of whatever the slot was added with.
+    void removeSlot(int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
     int16_t lowestVisible(const std::string& name, int16_t pid) const;
     // The entry of a name, made empty when the name was never added. An entry lives as long as
@@ -59,13 +61,13 @@ class VariableIndex {
   private:
     const std::string& keyOf(const std::string& name) const;
     int16_t lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const;
+    void forget(Holders* holders, int16_t pid, int16_t slot);
     size_t rememberedAt(const std::string& name) const;
 
     struct SlotUse {
         bool used = false;
         int16_t pid = 0;
-        std::string key;
-        Holders* holders = nullptr;  // the entry of key
+        Holders* holders = nullptr;  // the entry of the name the slot was added with
     };
     // The sorted slots of a call id.
     std::vector<int16_t>& slotsOfPid(int16_t pid);

@@ -55,7 +55,7 @@ int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry, const std::string& 
     fresh.UpperBound = 0;
     fresh.Slot = slot;
     fresh.IsReturnSlot = 0;
-    rt.variableIndex.add(entry, name, pid, slot);
+    rt.variableIndex.add(entry, pid, slot);
     return slot;
 }
 
@@ -281,7 +281,7 @@ void DeleteVariables(Runtime& rt, int16_t pid) {
     std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
     for (int16_t slot : slots) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        rt.variableIndex.remove(v.Name, v.Pid, slot);
+        rt.variableIndex.removeSlot(slot);
         rt.variableIndex.markFree(slot);
         v.Name.clear();
         v.Value.clear();

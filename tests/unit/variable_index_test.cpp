@@ -53,7 +53,7 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
         int16_t count = 0;
         for (int step = 0; step < 60000; ++step) {
             const std::string& name = names[random() % names.size()];
-            const int16_t pid = static_cast<int16_t>(static_cast<int>(random() % 5) - 1);
+            const int16_t pid = static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
             const auto action = random() % 10;
             if (action < 5) {
                 const int16_t reused = index.highestFree();
@@ -65,7 +65,11 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
                 auto victim = table.slots.begin();
                 std::advance(victim, static_cast<long>(random() % table.slots.size()));
                 const auto [slot, holder] = *victim;
-                index.remove(holder.first, holder.second, slot);
+                if (random() % 2) {
+                    index.remove(holder.first, holder.second, slot);
+                } else {
+                    index.removeSlot(slot);
+                }
                 index.markFree(slot);
                 table.slots.erase(victim);
                 table.free.insert(slot);
