@@ -202,6 +202,7 @@ struct QuickPlan {
     uint16_t targetStep = 0;  // the target's name step (Name, Append)
     size_t depth = 0;         // values on the stack at most
     bool calls = false;       // calls a script function
+    bool lone = false;        // a literal alone, whose value is its text
 };
 
 QuickStore* MakeQuickStore() {
@@ -389,6 +390,8 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     }
     if (entries_.size() != 1 || entries_[0] < 0) return nullptr;
     markAppend();
+    plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
+                  plan_->target == QuickTarget::None;
     return plan_;
 }
 
@@ -770,6 +773,10 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
               std::string& value) {
     // The full evaluation holds two stacks of the pool while it runs.
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
+    if (plan.lone) {
+        value = steps[plan.steps[0].step].text;
+        return true;
+    }
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value);

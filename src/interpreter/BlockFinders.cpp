@@ -268,8 +268,11 @@ int32_t remembered(Runtime& rt, Finder finder, int32_t startPos, const std::stri
                    Compute compute) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     // The key: the finder's letter, then the loop variable's name.
-    return cachedAt(rt.caches, body ? &body->blockEnds : nullptr, startPos,
-                    static_cast<char>(finder) + key, compute);
+    const char letter = static_cast<char>(finder);
+    std::string joined;
+    if (!key.empty()) (joined = letter) += key;
+    const std::string_view full = key.empty() ? std::string_view(&letter, 1) : joined;
+    return cachedAt(rt.caches, body ? &body->blockEnds : nullptr, startPos, full, compute);
 }
 
 }  // namespace

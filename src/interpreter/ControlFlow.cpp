@@ -14,11 +14,6 @@ namespace zoq {
 
 namespace {
 
-// A condition must evaluate to a number; anything else is a type-mismatch fault.
-bool conditionHolds(Runtime& rt, std::string condition) {
-    return StrictNumber(EvaluateExpression(rt, condition, true)) != 0;
-}
-
 // The last character of the text is examined once more and the body ends.
 Ending leaveBody(Runtime& rt, BodyRun& run) {
     run.Position = static_cast<int32_t>(rt.CurrentText.size()) - 1;
@@ -27,12 +22,18 @@ Ending leaveBody(Runtime& rt, BodyRun& run) {
 
 Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
+    const int32_t start = pos;
+    const uint64_t before = rt.caches.reports;
     std::string condition = ReadArgument(rt, pos, ";", false);
+    const ReadPlace place{start, pos, ";", rt.caches.reports == before};
     if (!LoopWordFollows(rt, pos, loopMemoOf(run))) {
         ReportError(rt, kind::Syntax, "Expected 'loop'.", pos);
         return Ending::Stop;
     }
-    if (conditionHolds(rt, condition) == entersWhenTrue) {
+    // A condition must evaluate to a number; anything else is a type-mismatch fault.
+    const bool holds =
+        StrictNumber(EvaluateReadArgument(rt, place, std::move(condition), true)) != 0;
+    if (holds == entersWhenTrue) {
         run.LoopEntered = true;
         run.Position = pos;
     } else {

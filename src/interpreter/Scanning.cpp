@@ -50,6 +50,21 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, std::string_view term
             trimBlanks(midText(t, startPos, rawLength))};
 }
 
+// Evaluates an argument just read, and keeps its conversion with the body when it was read and
+// converted without a report.
+std::string evaluateRead(Runtime& rt, BodyCache* body, const ReadPlace& place, std::string text,
+                         bool equalsCompares) {
+    const std::string written = text;
+    std::string value = EvaluateExpression(rt, text, equalsCompares);
+    if (body && place.readCleanly) {
+        if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
+            body->expressions.put(place.start, place.terminator,
+                                  {place.end, equalsCompares, written, std::move(compiled)});
+        }
+    }
+    return value;
+}
+
 }  // namespace
 
 // Where a target stands in the running text depends on the text alone: the body remembers it.
@@ -65,8 +80,8 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
     return FindOutsideQuotes(rt, start, text, target) != 0;
 }
 
-std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
-                         bool evaluate, const std::string& text) {
+std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator, bool evaluate,
+                         const std::string& text) {
     if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
     const BodyCache::Argument argument =
@@ -92,16 +107,20 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view te
     const int32_t start = startPos;
     const uint64_t before = rt.caches.reports;
     std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
-    const bool readCleanly = rt.caches.reports == before;
-    const std::string written = text;
-    std::string value = EvaluateExpression(rt, text, equalsCompares);
-    if (body && readCleanly) {
-        if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
-            body->expressions.put(start, key,
-                                  {startPos, equalsCompares, written, std::move(compiled)});
+    return evaluateRead(rt, body, {start, startPos, key, rt.caches.reports == before},
+                        std::move(text), equalsCompares);
+}
+
+std::string EvaluateReadArgument(Runtime& rt, const ReadPlace& place, std::string text,
+                                 bool equalsCompares) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        const BodyCache::Expression* known = body->expressions.find(place.start, place.terminator);
+        if (known && known->equalsCompares == equalsCompares && known->end == place.end) {
+            return EvaluateCompiled(rt, *known->compiled, known->text);
         }
     }
-    return value;
+    return evaluateRead(rt, body, place, std::move(text), equalsCompares);
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

@@ -17,8 +17,8 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                            std::string_view target);
 // The argument from startPos up to terminator (case-insensitive), trimmed, optionally evaluated;
 // startPos moves just past the terminator. An empty text means CurrentText.
-std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
-                         bool evaluate, const std::string& text = std::string());
+std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator, bool evaluate,
+                         const std::string& text = std::string());
 // The evaluated argument of a statement whose keyword is keywordLength characters long, read
 // from the keyword's end up to ";"; position moves just past the ";".
 std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLength);
@@ -26,6 +26,18 @@ std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLen
 // body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix = std::string());
+// Where an argument was read: from start up to the terminator, ending at end; readCleanly when
+// reading it reported nothing.
+struct ReadPlace {
+    int32_t start;
+    int32_t end;
+    std::string_view terminator;
+    bool readCleanly;
+};
+// EvaluateArgument of an argument read already (its text as ReadArgument gave it), for a
+// statement that checks more of itself between reading the argument and evaluating it.
+std::string EvaluateReadArgument(Runtime& rt, const ReadPlace& place, std::string text,
+                                 bool equalsCompares);
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());

@@ -125,6 +125,10 @@ const QuickCase kCases[] = {
     {"nosuch + 1", false, true},
     {"zoq.crlf & x", false, true},
     {"g + x", false, true},
+    // a literal alone is its text, however it is written
+    {"007", false, true},
+    {"1.50", true, true},
+    {"\"a, b\"", true, true},
     // assignments: variables, elements, joins onto the target, system variables
     {"x = x + 1", false, true},
     {"x = y * 2", false, true},
