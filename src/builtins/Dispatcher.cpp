@@ -18,7 +18,9 @@ VariableRecord emptyResult() {
 }
 
 // The truth values of the tests reach scripts as "1" and "0"; other spellings stay as they are.
-void digitTruth(std::string& value) {
+void digitTruth(ValueText& value) {
+    double whole = 0;
+    if (value.unwritten(whole)) return;
     if (value == "True") {
         value = "1";
     } else if (value == "False") {
@@ -50,7 +52,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
             return result;
         }
         if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
-        digitTruth(result.Value.edit());
+        digitTruth(result.Value);
         return result;
     }
     return CallScriptFunction(rt, name, arguments);
@@ -59,7 +61,7 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
                                   std::vector<VariableRecord>& arguments) {
     VariableRecord result = CallExpressionFunction(rt, name, arguments);
-    digitTruth(result.Value.edit());
+    digitTruth(result.Value);
     return result;
 }
 

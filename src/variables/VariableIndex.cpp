@@ -13,12 +13,22 @@ bool before(int16_t pid, int16_t slot, int16_t otherPid, int16_t otherSlot) {
     return pid < otherPid || (pid == otherPid && slot < otherSlot);
 }
 
+// Most values come and go at the end of their lists, which is looked at first.
 void insertSorted(std::vector<int16_t>& list, int16_t value) {
+    if (list.empty() || list.back() < value) {
+        list.push_back(value);
+        return;
+    }
     auto at = std::lower_bound(list.begin(), list.end(), value);
     if (at == list.end() || *at != value) list.insert(at, value);
 }
 
 void eraseSorted(std::vector<int16_t>& list, int16_t value) {
+    if (list.empty()) return;
+    if (list.back() == value) {
+        list.pop_back();
+        return;
+    }
     auto at = std::lower_bound(list.begin(), list.end(), value);
     if (at != list.end() && *at == value) list.erase(at);
 }
@@ -66,11 +76,16 @@ void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
 
 void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
     ++generation_;
-    auto at = std::lower_bound(
-        holders.byPid.begin(), holders.byPid.end(), Holder{pid, slot},
-        [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
-    if (at == holders.byPid.end() || at->pid != pid || at->slot != slot) {
-        holders.byPid.insert(at, Holder{pid, slot});
+    auto& byPid = holders.byPid;
+    if (byPid.empty() || before(byPid.back().pid, byPid.back().slot, pid, slot)) {
+        byPid.push_back(Holder{pid, slot});
+    } else {
+        auto at = std::lower_bound(
+            byPid.begin(), byPid.end(), Holder{pid, slot},
+            [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
+        if (at == byPid.end() || at->pid != pid || at->slot != slot) {
+            byPid.insert(at, Holder{pid, slot});
+        }
     }
     insertSorted(holders.all, slot);
     std::vector<int16_t>& owned = slotsOfPid(pid);
@@ -102,10 +117,15 @@ void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot) {
     ++generation_;
     if (holders) {
         auto& byPid = holders->byPid;
-        auto at = std::lower_bound(
-            byPid.begin(), byPid.end(), Holder{pid, slot},
-            [](const Holder& a, const Holder& b) { return before(a.pid, a.slot, b.pid, b.slot); });
-        if (at != byPid.end() && at->pid == pid && at->slot == slot) byPid.erase(at);
+        if (!byPid.empty() && byPid.back().pid == pid && byPid.back().slot == slot) {
+            byPid.pop_back();
+        } else {
+            auto at = std::lower_bound(byPid.begin(), byPid.end(), Holder{pid, slot},
+                                       [](const Holder& a, const Holder& b) {
+                                           return before(a.pid, a.slot, b.pid, b.slot);
+                                       });
+            if (at != byPid.end() && at->pid == pid && at->slot == slot) byPid.erase(at);
+        }
         eraseSorted(holders->all, slot);
     }
     std::vector<int16_t>& owned = slotsOfPid(pid);
