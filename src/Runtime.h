@@ -11,6 +11,7 @@
 
 #include "files/FileTable.h"
 #include "interpreter/Caches.h"
+#include "interpreter/RunningText.h"
 #include "net/SocketTable.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
@@ -67,7 +68,7 @@ struct Runtime {
     std::string scriptFile;      // `zoq run`: the script's file as named, for the error's place
 
     // Statement interpreter.
-    std::string CurrentText;
+    RunningText CurrentText;
     int32_t ScanPosition = 0;
     std::string CurrentFunction;
     bool FinishRequested = false;

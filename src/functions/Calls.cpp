@@ -30,7 +30,7 @@ void reportUndefined(Runtime& rt, const std::string& name) {
 
 // The caller's state, saved around a call.
 struct SavedState {
-    std::string text;
+    RunningText::Saved text;
     std::string function;
     int16_t pid;
     BodyCache* body;  // the caches of the caller's text, null when it had none
@@ -74,7 +74,7 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 // takes its place, and the return moves it back.
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
-    SavedState saved{std::move(rt.CurrentText), rt.CurrentFunction, rt.CurrentPid, body};
+    SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction, rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
@@ -86,8 +86,7 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     PopForLoops(rt, rt.CurrentPid);
     rt.CurrentPid = saved.pid;
     rt.CurrentFunction = std::move(saved.function);
-    rt.caches.keepText(std::move(rt.CurrentText));
-    rt.CurrentText = std::move(saved.text);
+    rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];

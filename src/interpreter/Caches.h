@@ -124,7 +124,9 @@ class Caches {
     BodyCache* current(const std::string& text) const {
         if (!bound_.body || text.data() != bound_.data || text.size() != bound_.size)
             return nullptr;
-        if (bound_.size <= 32 && *bound_.body->text != text) return nullptr;
+        // A body that runs from its caches' own text is that text.
+        if (bound_.size <= 32 && &text != bound_.body->text && *bound_.body->text != text)
+            return nullptr;
         return bound_.body;
     }
     // Binds again after a call restored the caller's text (null: nothing bound).
@@ -132,9 +134,9 @@ class Caches {
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }
-    // Storage of running texts that have gone, for the next call's body: a returning call hands
-    // its copy of the body back, and the next call copies its body into it. Only a few, of
-    // ordinary bodies, are kept.
+    // Storage of running texts that have gone, for the next body that runs from a copy (a
+    // body's first run, or any run with the caches off): a returning call hands its copy back,
+    // and the next call copies its body into it. Only a few, of ordinary bodies, are kept.
     void keepText(std::string&& text) {
         if (spareTexts_.size() < 64 && text.capacity() > 15 && text.capacity() <= 65536) {
             spareTexts_.push_back(std::move(text));

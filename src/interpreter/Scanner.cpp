@@ -251,11 +251,13 @@ class BindingGuard {
 bool runBody(Runtime& rt, const std::string& script, bool isMain,
              const FunctionRecord* function = nullptr) {
     BindingGuard guard(rt);
-    rt.caches.takeText(rt.CurrentText, script.size());
-    rt.CurrentText = script;
     if (function && function->bodyCache && rt.caches.enabled) {
+        // The caches keep the body's text, unchanged and in its place: it runs from there.
+        rt.CurrentText.refer(*function->bodyCache->text);
         rt.caches.rebind(function->bodyCache, rt.CurrentText);
     } else {
+        rt.caches.takeText(rt.CurrentText.storage(), script.size());
+        rt.CurrentText = script;
         rt.caches.bind(rt.CurrentText);
         if (function) function->bodyCache = rt.caches.binding().body;
     }

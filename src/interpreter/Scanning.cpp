@@ -70,7 +70,7 @@ std::string evaluateRead(Runtime& rt, BodyCache* body, const ReadPlace& place, s
 // Where a target stands in the running text depends on the text alone: the body remembers it.
 int32_t FindOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
                           std::string_view target) {
-    BodyCache* body = &text == &rt.CurrentText ? rt.caches.current(text) : nullptr;
+    BodyCache* body = &text == &rt.CurrentText.str() ? rt.caches.current(text) : nullptr;
     return cachedAt(rt.caches, body ? &body->found : nullptr, start, target,
                     [&] { return findOutsideQuotes(rt, start, text, target); });
 }

@@ -54,7 +54,8 @@ TEST(LoopMemo, TheFindersGiveThePlainScansOutcomes) {
         std::shuffle(starts.begin(), starts.end(), random);
         CoreFixture plain;
         CoreFixture remembering;
-        plain.rt.CurrentText = remembering.rt.CurrentText = text;
+        plain.rt.CurrentText = text;
+        remembering.rt.CurrentText = text;
         LoopMemo memo;
         for (const int32_t s : starts) {
             SCOPED_TRACE(text + " from " + std::to_string(s));

@@ -1,0 +1,66 @@
+// The text the scanner runs: its own copy, or a text that stays where it is for as long as it
+// runs (a function body the caches hold), which a call then runs without copying it.
+#pragma once
+
+#include <string>
+
+namespace zoq {
+
+class RunningText {
+  public:
+    RunningText() = default;
+    RunningText(const RunningText&) = delete;
+    RunningText& operator=(const RunningText&) = delete;
+
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    size_t size() const { return text_->size(); }
+    bool empty() const { return text_->empty(); }
+    const char* data() const { return text_->data(); }
+    char operator[](size_t i) const { return (*text_)[i]; }
+
+    // A copy of the text becomes the running text.
+    RunningText& operator=(const std::string& text) {
+        own_ = text;
+        text_ = &own_;
+        return *this;
+    }
+    // The text itself becomes the running text; it must outlive its run.
+    void refer(const std::string& text) { text_ = &text; }
+    // The storage of the copy, to be handed on once nothing runs from it.
+    std::string& storage() { return own_; }
+
+    // The running text taken aside while a call runs its own, and brought back after it.
+    struct Saved {
+        std::string own;
+        const std::string* text = nullptr;  // the text referred to; null: the copy in own
+    };
+    Saved setAside() {
+        Saved saved;
+        if (text_ == &own_) {
+            saved.own = std::move(own_);
+            own_.clear();
+        } else {
+            saved.text = text_;
+        }
+        text_ = &own_;
+        return saved;
+    }
+    // Gives back the storage the call's copy had, when the caller's copy takes its place.
+    std::string restore(Saved&& saved) {
+        if (saved.text) {
+            text_ = saved.text;
+            return std::string();
+        }
+        std::string old = std::move(own_);
+        own_ = std::move(saved.own);
+        text_ = &own_;
+        return old;
+    }
+
+  private:
+    std::string own_;
+    const std::string* text_ = &own_;
+};
+
+}  // namespace zoq
