@@ -156,7 +156,7 @@ struct QuickValue {
         numericText = true;
         borrowed = false;
         held = false;
-        if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+        if (IsShortWhole(x)) {
             number = x;
             hasNumber = true;
             hasText = false;

@@ -84,6 +84,12 @@ std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view termin
                          const std::string& text) {
     if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
+    if (body) {
+        if (const BodyCache::Argument* known = body->arguments.find(startPos, terminator)) {
+            startPos = known->end;
+            return evaluate ? EvaluateText(rt, known->text) : known->text;
+        }
+    }
     const BodyCache::Argument argument =
         cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
                  [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });

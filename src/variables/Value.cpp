@@ -228,7 +228,7 @@ int32_t narrow32(int64_t value) {
 std::string NumberToText(double value) {
     if (!std::isfinite(value)) raiseOverflow();
     if (value == 0) return "0";
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (IsShortWhole(value)) {
         return IntText(static_cast<int64_t>(value));
     }
     char scientific[48];
@@ -284,7 +284,7 @@ double StrictNumber(const ValueText& text) {
 }
 
 void StoreNumber(ValueText& home, double value) {
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    if (IsShortWhole(value)) {
         home.setWhole(value);
         return;
     }

@@ -15,6 +15,11 @@ namespace zoq {
 // read from the text, exactly.
 bool PlainInteger(std::string_view text, double& value);
 
+// A whole number of fewer than 16 digits, the numbers whose text is their digits alone.
+inline bool IsShortWhole(double x) {
+    return x > -1e15 && x < 1e15 && static_cast<double>(static_cast<int64_t>(x)) == x;
+}
+
 class ValueText {
   public:
     ValueText() = default;
