@@ -49,26 +49,38 @@ int32_t fail(Runtime& rt, const std::string& message) {
     return 0;
 }
 
-bool isCaseMark(const Runtime& rt, int32_t i) {
-    return exactAt(rt, i, "case ") || exactAt(rt, i, "default:") || exactAt(rt, i, "switch ") ||
-           (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10));
+// The keywords findCase decides on, tested in this order.
+enum class CaseMark : int8_t { None, Case, Default, Switch, Endswitch };
+
+CaseMark caseMarkAt(const Runtime& rt, int32_t i) {
+    if (exactAt(rt, i, "case ")) return CaseMark::Case;
+    if (exactAt(rt, i, "default:")) return CaseMark::Default;
+    if (exactAt(rt, i, "switch ")) return CaseMark::Switch;
+    if (exactAt(rt, i, "endswitch;") && CheckIfAlone(rt, i, 10)) return CaseMark::Endswitch;
+    return CaseMark::None;
 }
 
-// The first position from i on where findCase has a keyword to decide on, passing over quoted
-// text; past the end when there is none. The labels are evaluated each time they are reached,
-// but where they stand depends on the text alone, so a body remembers it.
-int32_t caseMark(const Runtime& rt, int32_t from) {
+// The first position from i on where findCase has a keyword to decide on, and the keyword,
+// passing over quoted text; past the end when there is none. The labels are evaluated each time
+// they are reached, but where they stand depends on the text alone, so a body remembers it.
+int32_t caseMark(const Runtime& rt, int32_t from, CaseMark& mark) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     const bool kept = body && from >= 1 && static_cast<size_t>(from) < body->caseMarks.size();
     if (kept && body->caseMarks[static_cast<size_t>(from)] != 0) {
+        mark = static_cast<CaseMark>(body->caseKinds[static_cast<size_t>(from)]);
         return body->caseMarks[static_cast<size_t>(from)];
     }
     int32_t i = from;
+    mark = CaseMark::None;
     for (; i <= textLength(rt); ++i) {
-        if (isCaseMark(rt, i)) break;
+        mark = caseMarkAt(rt, i);
+        if (mark != CaseMark::None) break;
         i = skipQuote(rt, i);
     }
-    if (kept) body->caseMarks[static_cast<size_t>(from)] = i;
+    if (kept) {
+        body->caseMarks[static_cast<size_t>(from)] = i;
+        body->caseKinds[static_cast<size_t>(from)] = static_cast<int8_t>(mark);
+    }
     return i;
 }
 
@@ -285,26 +297,34 @@ bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
 
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
     int32_t depth = 0;
-    for (int32_t i = caseMark(rt, startPos); i <= textLength(rt); i = caseMark(rt, i + 1)) {
-        if (exactAt(rt, i, "case ")) {
-            if (depth > 0) {
-                i += 4;
-                continue;
+    CaseMark mark = CaseMark::None;
+    for (int32_t i = caseMark(rt, startPos, mark); i <= textLength(rt);
+         i = caseMark(rt, i + 1, mark)) {
+        switch (mark) {
+            case CaseMark::Case: {
+                if (depth > 0) {
+                    i += 4;
+                    break;
+                }
+                int32_t afterLabel = i + 5;
+                if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
+                i = afterLabel - 1;
+                break;
             }
-            int32_t afterLabel = i + 5;
-            if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
-            i = afterLabel - 1;
-        } else if (exactAt(rt, i, "default:")) {
-            if (depth == 0) return i + 8;
-            i += 7;
-        } else if (exactAt(rt, i, "switch ")) {
-            ++depth;
-            i += 6;
-        } else if (depth == 0) {
-            return i + 10;  // "endswitch;"
-        } else {
-            --depth;
-            i += 9;
+            case CaseMark::Default:
+                if (depth == 0) return i + 8;
+                i += 7;
+                break;
+            case CaseMark::Switch:
+                ++depth;
+                i += 6;
+                break;
+            case CaseMark::Endswitch:
+            case CaseMark::None:
+                if (depth == 0) return i + 10;
+                --depth;
+                i += 9;
+                break;
         }
     }
     return 0;

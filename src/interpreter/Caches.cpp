@@ -10,7 +10,10 @@
 namespace zoq {
 
 BodyCache::BodyCache(const std::string& body)
-    : statements(body.size() + 2, 0), nextCode(body.size() + 2, 0), caseMarks(body.size() + 2, 0) {}
+    : statements(body.size() + 2, 0),
+      nextCode(body.size() + 2, 0),
+      caseMarks(body.size() + 2, 0),
+      caseKinds(body.size() + 2, 0) {}
 
 Caches::Caches() : stacks_(std::make_unique<StackStore>()), quick_(MakeQuickStore()) {
     const char* off = std::getenv("ZOQ_NO_CACHE");

@@ -62,6 +62,7 @@ struct BodyCache {
     std::vector<int16_t> statements;    // 0 unknown, 1 an expression, k: table entry k - 2
     std::vector<int32_t> nextCode;      // the first position from here that may start a statement
     std::vector<int32_t> caseMarks;     // the first switch keyword from here (findCase)
+    std::vector<int8_t> caseKinds;      // which keyword that is
     struct Argument {
         int32_t end;  // the position just past the terminator
         std::string text;

@@ -161,6 +161,9 @@ int16_t findStatement(const Runtime& rt, int32_t position) {
     return -1;
 }
 
+// The table's entries, for the scan loop to reach without asking for the table each time.
+const Entry* const kEntries = statementTable().data();
+
 // Which statement starts at a position depends on the text alone, so a body remembers it.
 Ending dispatch(Runtime& rt, BodyRun& run) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
@@ -173,7 +176,7 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
         found = findStatement(rt, run.Position);
     }
     if (found < 0) return runExpression(rt, run);
-    return statementTable()[static_cast<size_t>(found)].handler(rt, run);
+    return kEntries[found].handler(rt, run);
 }
 
 bool isSkipped(int c) {
