@@ -178,10 +178,12 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
 }
 
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
-                             const std::string& text) {
+                             const std::string& text, KnownNumber* number) {
     try {
         std::string value;
-        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value)) return value;
+        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value, number)) {
+            return value;
+        }
         return Evaluation(rt).run(compiled, false);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);

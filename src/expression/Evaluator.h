@@ -13,9 +13,15 @@ namespace zoq {
 // leading "@" is removed from the caller's text and switches the trace on.
 std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equalsCompares);
 struct CompiledExpression;
+// A value's number, for a reader that wants the number: known when the value is a whole number
+// whose text was never written (its digits), and then no text is given.
+struct KnownNumber {
+    double value = 0;
+    bool known = false;
+};
 // The evaluation of an expression already converted from text (which an error report names).
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
-                             const std::string& text);
+                             const std::string& text, KnownNumber* number = nullptr);
 // Empty for a blank text, else EvaluateExpression of a copy with "=" as assignment.
 std::string EvaluateText(Runtime& rt, const std::string& text);
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,

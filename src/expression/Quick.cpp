@@ -581,7 +581,7 @@ class QuickRun {
   public:
     QuickRun(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps)
         : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick(), plan) {}
-    bool run(std::string& value);
+    bool run(std::string& value, KnownNumber* number);
 
   private:
     bool step(const QuickStep& q);
@@ -742,7 +742,7 @@ bool QuickRun::write(QuickValue& v) {
     return false;
 }
 
-bool QuickRun::run(std::string& value) {
+bool QuickRun::run(std::string& value, KnownNumber* number) {
     try {
         if (plan_.calls && plan_.target == QuickTarget::Name && !holdTarget()) return false;
         for (const QuickStep& q : plan_.steps) {
@@ -752,6 +752,9 @@ bool QuickRun::run(std::string& value) {
         if (plan_.target != QuickTarget::None) {
             if (!write(result)) return false;
             value.clear();
+        } else if (number && !result.hasText) {
+            number->value = result.number;
+            number->known = true;
         } else {
             const std::string_view t = result.text();
             value.assign(t.data(), t.size());
@@ -770,16 +773,16 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
 }
 
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
-              std::string& value) {
+              std::string& value, KnownNumber* number) {
     // The full evaluation holds two stacks of the pool while it runs.
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (plan.lone) {
         value = steps[plan.steps[0].step].text;
         return true;
     }
-    if (!plan.calls) return QuickRun(rt, plan, steps).run(value);
+    if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
-    return QuickRun(rt, plan, steps).run(value);
+    return QuickRun(rt, plan, steps).run(value, number);
 }
 
 }  // namespace zoq

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "expression/Evaluator.h"
 
 namespace zoq {
 
@@ -27,7 +28,7 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps);
 // Runs the plan over its steps: true with the expression's value in value (empty for an
 // assignment, which has then been made), false when the full evaluation must run instead.
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
-              std::string& value);
+              std::string& value, KnownNumber* number = nullptr);
 
 // The stack the quick run works on (Caches owns it), kept between runs so that its texts keep
 // their storage.

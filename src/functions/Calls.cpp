@@ -133,6 +133,7 @@ class FrameGuard {
 struct ParameterList {
     std::vector<std::string> pieces;
     std::vector<Parameter> parameters;
+    bool blank = false;  // the list is blanks only
 };
 
 namespace {
@@ -142,6 +143,7 @@ std::shared_ptr<const ParameterList> parametersOf(Runtime& rt, const FunctionRec
     if (entry.paramList) return entry.paramList;
     const uint64_t before = rt.caches.reports;
     auto list = std::make_shared<ParameterList>();
+    list->blank = trimBlanks(entry.Params).empty();
     list->pieces = SplitAtCommas(rt, entry.Params);
     for (const std::string& piece : list->pieces) {
         Parameter& p = list->parameters.emplace_back();
@@ -217,7 +219,7 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);
     FrameGuard guard(rt, saved);
-    if (!trimBlanks(entry.Params).empty() && !arguments.empty()) {
+    if (!paramList->blank && !arguments.empty()) {
         if (params.size() != arguments.size()) {
             ReportError(rt, kind::Syntax, wrongNumber(name),
                         rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);

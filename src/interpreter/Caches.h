@@ -50,7 +50,7 @@ class PositionStore {
         Value value;
         uint32_t next;  // the entry found before at the same position, 1-based; 0 none
     };
-    std::vector<uint32_t> first_;  // by position: the last entry put there, 1-based
+    std::vector<uint32_t> first_;                  // by position: the last entry put there, 1-based
     std::vector<std::unique_ptr<Entry>> entries_;  // each stays where it is while more are put
 };
 

@@ -31,8 +31,7 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
         return Ending::Stop;
     }
     // A condition must evaluate to a number; anything else is a type-mismatch fault.
-    const bool holds =
-        StrictNumber(EvaluateReadArgument(rt, place, std::move(condition), true)) != 0;
+    const bool holds = EvaluateReadCondition(rt, place, std::move(condition)) != 0;
     if (holds == entersWhenTrue) {
         run.LoopEntered = true;
         run.Position = pos;
@@ -46,7 +45,7 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
 
 Ending IfStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 3;
-    const bool holds = StrictNumber(EvaluateArgument(rt, pos, "then", true)) != 0;
+    const bool holds = EvaluateCondition(rt, pos, "then") != 0;
     run.Position = holds ? pos : FindIfEnd(rt, pos, true);
     return Ending::Advance;
 }

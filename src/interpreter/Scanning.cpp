@@ -65,6 +65,14 @@ std::string evaluateRead(Runtime& rt, BodyCache* body, const ReadPlace& place, s
     return value;
 }
 
+// A kept condition's number, which a whole number computed by the quick run gives without
+// being written as text and read back.
+double conditionValue(Runtime& rt, const BodyCache::Expression& known) {
+    KnownNumber number;
+    const std::string value = EvaluateCompiled(rt, *known.compiled, known.text, &number);
+    return number.known ? number.value : StrictNumber(value);
+}
+
 }  // namespace
 
 // Where a target stands in the running text depends on the text alone: the body remembers it.
@@ -117,16 +125,27 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view te
                         std::move(text), equalsCompares);
 }
 
-std::string EvaluateReadArgument(Runtime& rt, const ReadPlace& place, std::string text,
-                                 bool equalsCompares) {
+double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
+        if (known && known->equalsCompares) {
+            startPos = known->end;
+            return conditionValue(rt, *known);
+        }
+    }
+    return StrictNumber(EvaluateArgument(rt, startPos, terminator, true));
+}
+
+double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, std::string text) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
     if (body) {
         const BodyCache::Expression* known = body->expressions.find(place.start, place.terminator);
-        if (known && known->equalsCompares == equalsCompares && known->end == place.end) {
-            return EvaluateCompiled(rt, *known->compiled, known->text);
+        if (known && known->equalsCompares && known->end == place.end) {
+            return conditionValue(rt, *known);
         }
     }
-    return evaluateRead(rt, body, place, std::move(text), equalsCompares);
+    return StrictNumber(evaluateRead(rt, body, place, std::move(text), true));
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

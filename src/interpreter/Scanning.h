@@ -26,6 +26,8 @@ std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLen
 // body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix = std::string());
+// StrictNumber of EvaluateArgument with "=" as comparison: a condition's number.
+double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator);
 // Where an argument was read: from start up to the terminator, ending at end; readCleanly when
 // reading it reported nothing.
 struct ReadPlace {
@@ -34,10 +36,9 @@ struct ReadPlace {
     std::string_view terminator;
     bool readCleanly;
 };
-// EvaluateArgument of an argument read already (its text as ReadArgument gave it), for a
+// EvaluateCondition of an argument read already (its text as ReadArgument gave it), for a
 // statement that checks more of itself between reading the argument and evaluating it.
-std::string EvaluateReadArgument(Runtime& rt, const ReadPlace& place, std::string text,
-                                 bool equalsCompares);
+double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, std::string text);
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());

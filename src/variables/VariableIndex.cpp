@@ -57,7 +57,7 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
 std::vector<int16_t>& VariableIndex::slotsOfPid(int16_t pid) {
     if (pid < -1) return otherPids_[pid];
     const size_t at = static_cast<size_t>(pid + 1);
-    if (pids_.size() <= at) pids_.resize(at + 1);
+    if (pids_.size() <= at) pids_.resize(at + 64);  // ids grow by one with every call
     return pids_[at];
 }
 
