@@ -102,7 +102,13 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
         ReportError(rt, kind::Syntax, "Next without For", pos);
         return Ending::Stop;
     }
-    std::string name = ReadArgument(rt, pos, ";", false);
+    std::string read;
+    const std::string* known = KnownArgument(rt, pos, ";");
+    if (!known) {
+        read = ReadArgument(rt, pos, ";", false);
+        known = &read;
+    }
+    const std::string& name = *known;
     ForRecord& top = topLoop(rt);
     if (name != top.VarName) {
         ReportError(rt, kind::Syntax,

@@ -50,6 +50,17 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, std::string_view term
             trimBlanks(midText(t, startPos, rawLength))};
 }
 
+[[gnu::noinline]] std::string readArgument(Runtime& rt, int32_t& startPos,
+                                           std::string_view terminator, bool evaluate,
+                                           const std::string& text) {
+    BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
+    const BodyCache::Argument argument =
+        cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
+                 [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
+    startPos = argument.end;
+    return evaluate ? EvaluateText(rt, argument.text) : argument.text;
+}
+
 // Evaluates an argument just read, and keeps its conversion with the body when it was read and
 // converted without a report.
 std::string evaluateRead(Runtime& rt, BodyCache* body, const ReadPlace& place, std::string text,
@@ -73,6 +84,27 @@ double conditionValue(Runtime& rt, const BodyCache::Expression& known) {
     return number.known ? number.value : StrictNumber(value);
 }
 
+// EvaluateArgument once the body had no conversion without a prefix to give.
+[[gnu::noinline]] std::string evaluateArgument(Runtime& rt, BodyCache* body, int32_t& startPos,
+                                               std::string_view terminator, bool equalsCompares,
+                                               const std::string& prefix) {
+    std::string joined;
+    if (!prefix.empty()) (joined.assign(terminator) += '\0') += prefix;
+    const std::string_view key = prefix.empty() ? terminator : std::string_view(joined);
+    if (body && !prefix.empty()) {
+        const BodyCache::Expression* known = body->expressions.find(startPos, key);
+        if (known && known->equalsCompares == equalsCompares) {
+            startPos = known->end;
+            return EvaluateCompiled(rt, *known->compiled, known->text);
+        }
+    }
+    const int32_t start = startPos;
+    const uint64_t before = rt.caches.reports;
+    std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
+    return evaluateRead(rt, body, {start, startPos, key, rt.caches.reports == before},
+                        std::move(text), equalsCompares);
+}
+
 }  // namespace
 
 // Where a target stands in the running text depends on the text alone: the body remembers it.
@@ -88,41 +120,35 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
     return FindOutsideQuotes(rt, start, text, target) != 0;
 }
 
+const std::string* KnownArgument(Runtime& rt, int32_t& startPos, std::string_view terminator) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    if (!body) return nullptr;
+    const BodyCache::Argument* known = body->arguments.find(startPos, terminator);
+    if (!known) return nullptr;
+    startPos = known->end;
+    return &known->text;
+}
+
 std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator, bool evaluate,
                          const std::string& text) {
     if (evaluate && text.empty()) return EvaluateArgument(rt, startPos, terminator, false);
-    BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
-    if (body) {
-        if (const BodyCache::Argument* known = body->arguments.find(startPos, terminator)) {
-            startPos = known->end;
-            return evaluate ? EvaluateText(rt, known->text) : known->text;
-        }
+    if (text.empty()) {
+        if (const std::string* known = KnownArgument(rt, startPos, terminator)) return *known;
     }
-    const BodyCache::Argument argument =
-        cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
-                 [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
-    startPos = argument.end;
-    return evaluate ? EvaluateText(rt, argument.text) : argument.text;
+    return readArgument(rt, startPos, terminator, evaluate, text);
 }
 
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    std::string joined;
-    if (!prefix.empty()) (joined.assign(terminator) += '\0') += prefix;
-    const std::string_view key = prefix.empty() ? terminator : std::string_view(joined);
-    if (body) {
-        const BodyCache::Expression* known = body->expressions.find(startPos, key);
+    if (body && prefix.empty()) {
+        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
         if (known && known->equalsCompares == equalsCompares) {
             startPos = known->end;
             return EvaluateCompiled(rt, *known->compiled, known->text);
         }
     }
-    const int32_t start = startPos;
-    const uint64_t before = rt.caches.reports;
-    std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
-    return evaluateRead(rt, body, {start, startPos, key, rt.caches.reports == before},
-                        std::move(text), equalsCompares);
+    return evaluateArgument(rt, body, startPos, terminator, equalsCompares, prefix);
 }
 
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {

@@ -19,6 +19,9 @@ bool ContainsOutsideQuotes(Runtime& rt, int32_t start, const std::string& text,
 // startPos moves just past the terminator. An empty text means CurrentText.
 std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view terminator, bool evaluate,
                          const std::string& text = std::string());
+// The text ReadArgument gives without evaluating, where the body remembers it (null when it does
+// not: ReadArgument then reads it); startPos moves just past the terminator.
+const std::string* KnownArgument(Runtime& rt, int32_t& startPos, std::string_view terminator);
 // The evaluated argument of a statement whose keyword is keywordLength characters long, read
 // from the keyword's end up to ";"; position moves just past the ";".
 std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLength);
