@@ -76,6 +76,7 @@ void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
 
 void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
     ++generation_;
+    ++holders.changes;
     auto& byPid = holders.byPid;
     if (byPid.empty() || before(byPid.back().pid, byPid.back().slot, pid, slot)) {
         byPid.push_back(Holder{pid, slot});
@@ -116,6 +117,7 @@ void VariableIndex::removeSlot(int16_t slot) {
 void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot) {
     ++generation_;
     if (holders) {
+        ++holders->changes;
         auto& byPid = holders->byPid;
         if (!byPid.empty() && byPid.back().pid == pid && byPid.back().slot == slot) {
             byPid.pop_back();
@@ -233,7 +235,7 @@ void VariableIndex::truncate(int16_t count) {
 
 int16_t RememberedSlot::lookUp(VariableIndex& index, const std::string& name, int16_t asking) {
     if (!entry) entry = &index.entryFor(trimBlanks(name));
-    generation = index.generation();
+    changes = entry->changes;
     pid = asking;
     slot = index.lowestVisibleIn(*entry, asking);
     return slot;

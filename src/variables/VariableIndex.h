@@ -22,6 +22,7 @@ class VariableIndex {
     struct Holders {
         std::vector<Holder> byPid;  // sorted by pid, then slot
         std::vector<int16_t> all;   // sorted
+        uint64_t changes = 0;       // one more with every slot added or removed
     };
 
     void add(const std::string& name, int16_t pid, int16_t slot);
@@ -94,17 +95,18 @@ class VariableIndex {
     bool remembering_ = true;
 };
 
-// The slot lowestVisible gives a name, remembered while the index keeps its generation and the
-// same call asks, with the name's entry, through which any later call finds it without making the
-// name's key. The blanks around the name do not count, as for any lookup of a variable.
+// The slot lowestVisible gives a name, remembered with the name's entry while its slots stay the
+// same (the answer depends on nothing else) and the same call asks; through the entry any later
+// call finds it without making the name's key. The blanks around the name do not count, as for
+// any lookup of a variable.
 struct RememberedSlot {
     const VariableIndex::Holders* entry = nullptr;
-    uint64_t generation = 0;
+    uint64_t changes = 0;
     int16_t pid = 0;
     int16_t slot = -1;
 
     int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
-        if (generation == index.generation() && pid == asking) return slot;
+        if (entry && entry->changes == changes && pid == asking) return slot;
         return lookUp(index, name, asking);
     }
 

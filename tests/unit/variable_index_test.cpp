@@ -50,6 +50,7 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
         VariableIndex index;
         index.setRemembering(remembering);
         ScannedTable table;
+        std::map<std::string, RememberedSlot> remembered;
         int16_t count = 0;
         for (int step = 0; step < 60000; ++step) {
             const std::string& name = names[random() % names.size()];
@@ -82,6 +83,10 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
             const std::string& asked = names[random() % names.size()];
             ASSERT_EQ(index.lowestVisible(asked, pid), table.lowestVisible(asked, pid))
                 << "step " << step << ": " << asked << " for " << pid;
+            // A remembered slot, asked again and again by one place, answers as a fresh lookup.
+            RememberedSlot& place = remembered[asked];
+            ASSERT_EQ(place.find(index, asked, pid), table.lowestVisible(asked, pid))
+                << "step " << step << ": remembered " << asked << " for " << pid;
             ASSERT_EQ(index.highest(asked), table.highest(asked)) << "step " << step;
             ASSERT_EQ(index.slotsOf(pid), table.slotsOf(pid)) << "step " << step;
             const int16_t highestFree = table.free.empty() ? -1 : *table.free.rbegin();
