@@ -53,9 +53,6 @@ class VariableIndex {
     int16_t highestFree() const { return free_.empty() ? int16_t{-1} : free_.back(); }
     // Forgets every slot above count (the table was cut back).
     void truncate(int16_t count);
-    // Changes whenever a name is added or removed, so that a lookup remembered under the same
-    // generation (and the same call) still holds.
-    uint64_t generation() const { return generation_; }
     // Whether lowestVisible remembers its last answers (off with every other cache).
     void setRemembering(bool on) { remembering_ = on; }
 
