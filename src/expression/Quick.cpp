@@ -104,7 +104,16 @@ struct QuickValue {
     }
     void hold(VariableRecord&& full) {
         record = std::move(full);
-        view(record.Value);
+        double known = 0;
+        if (record.Value.unwritten(known)) {
+            number = known;
+            hasNumber = true;
+            hasText = false;
+            numericText = true;
+            borrowed = false;
+        } else {
+            view(record.Value);
+        }
         held = true;
     }
     // A borrowed text becomes the value's own, before a call can change where it lives.
