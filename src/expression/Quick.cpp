@@ -127,18 +127,23 @@ struct QuickValue {
     // stands for a scalar variable's copy wherever the record goes (an argument, an index, the
     // source of an assignment).
     VariableRecord take() {
+        VariableRecord out;
+        takeInto(out);
+        return out;
+    }
+    // take, into a record made empty.
+    void takeInto(VariableRecord& out) {
         if (held) {
             held = false;
-            return std::move(record);
+            out = std::move(record);
+            return;
         }
-        VariableRecord plain;
         if (!hasText) {
-            plain.Value.setWhole(number);
-            return plain;
+            out.Value.setWhole(number);
+            return;
         }
         const std::string_view t = text();
-        plain.Value.assign(t.data(), t.size());
-        return plain;
+        out.Value.assign(t.data(), t.size());
     }
     std::string_view text() {
         if (!hasText) {
@@ -690,7 +695,7 @@ void QuickRun::call(const QuickStep& q) {
         values_[i].keep();
     std::vector<VariableRecord>& arguments = values_.arguments();
     for (size_t i = first; i < top_; ++i)
-        arguments.push_back(values_[i].take());
+        values_[i].takeInto(arguments.emplace_back());
     top_ = first;
     called_ = true;
     values_[top_].hold(CallScriptFunction(rt_, plan_.functions[q.function], arguments));

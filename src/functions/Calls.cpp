@@ -89,9 +89,8 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
-    VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
-    VariableRecord result = std::move(frame);
-    frame = VariableRecord();
+    // What the frame held moves out with the result; the next call at this depth resets the rest.
+    VariableRecord result = std::move(rt.CallStack[static_cast<size_t>(rt.CallDepth)]);
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
     return result;
 }

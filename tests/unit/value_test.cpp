@@ -116,6 +116,14 @@ TEST(ValueText, NumberBesideTheTextReadsAsTheText) {
         EXPECT_EQ(v.take(), "-0");
         EXPECT_TRUE(v.empty());
         EXPECT_EQ(NumericValue(v), 0);
+
+        // Moving a value leaves nothing behind, the number included.
+        ValueText from;
+        StoreNumber(from, x);
+        const ValueText to = std::move(from);
+        EXPECT_EQ(to.str(), text);
+        EXPECT_TRUE(from.empty());  // NOLINT(bugprone-use-after-move): the moved value is defined
+        EXPECT_EQ(NumericValue(from), 0);
     }
 }
 
