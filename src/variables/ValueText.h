@@ -25,20 +25,16 @@ class ValueText {
     ValueText() = default;
     ValueText(const ValueText&) = default;
     ValueText& operator=(const ValueText&) = default;
-    // A value moved away leaves an empty text behind, as a moved string does.
+    // A value moved away leaves its moved string behind (empty), not its number.
     ValueText(ValueText&& other) noexcept
         : text_(std::move(other.text_)), number_(other.number_), state_(other.state_) {
-        other.text_.clear();
         other.state_ = State::Text;
     }
     ValueText& operator=(ValueText&& other) noexcept {
-        if (this != &other) {
-            text_ = std::move(other.text_);
-            number_ = other.number_;
-            state_ = other.state_;
-            other.text_.clear();
-            other.state_ = State::Text;
-        }
+        text_ = std::move(other.text_);
+        number_ = other.number_;
+        state_ = other.state_;
+        other.state_ = State::Text;
         return *this;
     }
     explicit ValueText(std::string text) : text_(std::move(text)) {}
