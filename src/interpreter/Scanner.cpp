@@ -175,8 +175,17 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
     } else {
         found = findStatement(rt, run.Position);
     }
-    if (found < 0) return runExpression(rt, run);
-    return kEntries[found].handler(rt, run);
+    if (found >= 0) return kEntries[found].handler(rt, run);
+    // An expression statement the body has converted already runs at once.
+    if (body && !rt.DevMode) {
+        const BodyCache::Expression* known = body->expressions.find(run.Position, ";");
+        if (known && !known->equalsCompares) {
+            run.Position = known->end;
+            EvaluateCompiled(rt, *known->compiled, known->text);
+            return Ending::Advance;
+        }
+    }
+    return runExpression(rt, run);
 }
 
 bool isSkipped(int c) {
