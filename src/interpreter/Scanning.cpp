@@ -151,6 +151,23 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view te
     return evaluateArgument(rt, body, startPos, terminator, equalsCompares, prefix);
 }
 
+void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
+                        const std::string& name, std::string_view then) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        // The key as EvaluateArgument makes it, in storage kept from one return to the next.
+        thread_local std::string key;
+        (((key.assign(terminator) += '\0') += name) += then);
+        const BodyCache::Expression* known = body->expressions.find(startPos, key);
+        if (known && !known->equalsCompares) {
+            startPos = known->end;
+            EvaluateCompiled(rt, *known->compiled, known->text);
+            return;
+        }
+    }
+    EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));
+}
+
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
     if (body) {

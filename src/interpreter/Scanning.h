@@ -29,6 +29,10 @@ std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLen
 // body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix = std::string());
+// EvaluateArgument of name and then as the prefix, for its effect; the prefix is joined only
+// when the body has no conversion of it yet.
+void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
+                        const std::string& name, std::string_view then);
 // StrictNumber of EvaluateArgument with "=" as comparison: a condition's number.
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator);
 // Where an argument was read: from start up to the terminator, ending at end; readCleanly when
