@@ -32,7 +32,7 @@ class PositionStore {
         if (at >= first_.size() || first_[at] == 0) return nullptr;
         for (uint32_t i = first_[at]; i != 0;) {
             const Entry& e = *entries_[i - 1];
-            if (e.key == key) return &e.value;
+            if (sameKey(e.key, key)) return &e.value;
             i = e.next;
         }
         return nullptr;
@@ -45,6 +45,14 @@ class PositionStore {
     }
 
   private:
+    // Keys are a few characters long: compared in place.
+    static bool sameKey(const std::string& a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     struct Entry {
         std::string key;
         Value value;

@@ -283,12 +283,4 @@ double StrictNumber(const ValueText& text) {
     return text.number(known) ? known : StrictNumber(std::string_view(text.str()));
 }
 
-void StoreNumber(ValueText& home, double value) {
-    if (IsShortWhole(value)) {
-        home.setWhole(value);
-        return;
-    }
-    home = NumberToText(value);
-}
-
 }  // namespace zoq

@@ -38,6 +38,12 @@ std::string IntText(int64_t value);
 double NumericValue(const ValueText& text);
 double StrictNumber(const ValueText& text);
 // Stores a number as its text, a whole one without writing the text yet.
-void StoreNumber(ValueText& home, double value);
+inline void StoreNumber(ValueText& home, double value) {
+    if (IsShortWhole(value)) {
+        home.setWhole(value);
+    } else {
+        home = NumberToText(value);
+    }
+}
 
 }  // namespace zoq

@@ -114,7 +114,7 @@ class ValueText {
     }
     // A whole number below 1E+15 in size, stored without its text until one is asked for.
     void setWhole(double whole) {
-        number_ = whole == 0 ? 0 : whole;
+        number_ = whole + 0.0;  // -0 becomes 0, as its text "0" reads
         state_ = State::Number;
     }
 
