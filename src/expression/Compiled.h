@@ -51,8 +51,8 @@ struct CompiledExpression {
 };
 
 // The table slot FindVariable gives a plain name or an element's array (found through the
-// variable index's entry for the name, and remembered while the variable table keeps its
-// generation and the same call runs); -1 when it is no variable.
+// variable index's entry for the name, and remembered while the name's slots stay the same and
+// the same call runs); -1 when it is no variable.
 int16_t SlotOfName(Runtime& rt, const Step& step);
 // What the evaluator does with each entry of an RPN list.
 std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares);

@@ -786,14 +786,20 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
     return PlanBuilder(steps).build();
 }
 
+const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
+                                const std::vector<Step>& steps) {
+    if (!plan.lone || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return nullptr;
+    return &steps[plan.steps[0].step].text;
+}
+
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number) {
     // The full evaluation holds two stacks of the pool while it runs.
-    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
-    if (plan.lone) {
-        value = steps[plan.steps[0].step].text;
+    if (const std::string* literal = QuickLiteral(rt, plan, steps)) {
+        value = *literal;
         return true;
     }
+    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);

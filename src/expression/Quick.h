@@ -30,6 +30,10 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps);
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number = nullptr);
 
+// The value a lone literal's plan gives when RunQuick would run it (its text); null otherwise.
+const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
+                                const std::vector<Step>& steps);
+
 // The stack the quick run works on (Caches owns it), kept between runs so that its texts keep
 // their storage.
 QuickStore* MakeQuickStore();

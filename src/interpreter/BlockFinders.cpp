@@ -11,6 +11,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
+#include "expression/Quick.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -91,7 +92,13 @@ bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
     if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
         pos = known->end;
         for (const auto& [text, compiled] : known->labels) {
-            if (EvaluateCompiled(rt, *compiled, text) == caseValue) return true;
+            // A literal label is its text: compared as it stands.
+            const std::string* literal =
+                compiled->quick ? QuickLiteral(rt, *compiled->quick, compiled->steps) : nullptr;
+            if (literal ? *literal == caseValue
+                        : EvaluateCompiled(rt, *compiled, text) == caseValue) {
+                return true;
+            }
         }
         return false;
     }

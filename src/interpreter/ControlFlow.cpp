@@ -24,14 +24,19 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
     const int32_t start = pos;
     const uint64_t before = rt.caches.reports;
-    std::string condition = ReadArgument(rt, pos, ";", false);
+    std::string read;
+    const std::string* condition = KnownArgument(rt, pos, ";");
+    if (!condition) {
+        read = ReadArgument(rt, pos, ";", false);
+        condition = &read;
+    }
     const ReadPlace place{start, pos, ";", rt.caches.reports == before};
     if (!LoopWordFollows(rt, pos, loopMemoOf(run))) {
         ReportError(rt, kind::Syntax, "Expected 'loop'.", pos);
         return Ending::Stop;
     }
     // A condition must evaluate to a number; anything else is a type-mismatch fault.
-    const bool holds = EvaluateReadCondition(rt, place, std::move(condition)) != 0;
+    const bool holds = EvaluateReadCondition(rt, place, *condition) != 0;
     if (holds == entersWhenTrue) {
         run.LoopEntered = true;
         run.Position = pos;

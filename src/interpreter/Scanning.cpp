@@ -180,7 +180,7 @@ double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view termin
     return StrictNumber(EvaluateArgument(rt, startPos, terminator, true));
 }
 
-double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, std::string text) {
+double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
     if (body) {
         const BodyCache::Expression* known = body->expressions.find(place.start, place.terminator);
@@ -188,7 +188,7 @@ double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, std::string te
             return conditionValue(rt, *known);
         }
     }
-    return StrictNumber(evaluateRead(rt, body, place, std::move(text), true));
+    return StrictNumber(evaluateRead(rt, body, place, text, true));
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

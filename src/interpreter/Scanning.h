@@ -45,7 +45,7 @@ struct ReadPlace {
 };
 // EvaluateCondition of an argument read already (its text as ReadArgument gave it), for a
 // statement that checks more of itself between reading the argument and evaluating it.
-double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, std::string text);
+double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text);
 // From just after "(" up to the matching ")", trimmed; startPos moves just past the ")".
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos,
                               const std::string& text = std::string());

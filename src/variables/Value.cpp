@@ -125,7 +125,8 @@ namespace {
 
 double checkedRound(double value, double low, double high) {
     if (std::isnan(value)) raiseOverflow();
-    double r = std::nearbyint(value);
+    // A whole number is its own rounding.
+    const double r = IsShortWhole(value) ? value : std::nearbyint(value);
     if (r < low || r > high) raiseOverflow();
     return r;
 }
