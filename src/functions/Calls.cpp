@@ -60,13 +60,18 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
     if (rt.CallStack.size() <= static_cast<size_t>(depth)) rt.CallStack.resize(depth + 1);
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
+    // Each field is set, so that the frame's texts keep their storage.
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(depth)];
-    frame = VariableRecord();
     frame.Name = name;
+    frame.Value.clear();
+    frame.Owner.clear();
+    frame.Pid = 0;
     frame.IsArray = returnsArray ? -1 : 0;
+    frame.Elements.clear();
     frame.ElementIndex = returnsArray ? -1 : 0;
-    frame.IsReturnSlot = 1;
+    frame.UpperBound = 0;
     frame.Slot = static_cast<int32_t>(callPosition);
+    frame.IsReturnSlot = 1;
     rt.CallDepth = depth;
 }
 

@@ -33,7 +33,8 @@ class ElementList {
     std::shared_ptr<std::vector<std::string>> data_;
 };
 
-// CreateVariable resets each field of a reused slot by name: a new field is reset there too.
+// CreateVariable (takeSlot) and a call's new frame (pushFrame) reset each field of a reused
+// record by name: a new field is reset there too.
 struct VariableRecord {
     std::string Name;
     ValueText Value;

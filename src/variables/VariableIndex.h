@@ -45,6 +45,11 @@ class VariableIndex {
     // The slots owned by pid, taken out of the index's list of them (which is then empty; each
     // slot is still to be removed), and the list's storage given back once they are.
     std::vector<int16_t> takeSlotsOf(int16_t pid);
+    // Whether pid owns no slot.
+    bool ownsNone(int16_t pid) const {
+        const std::vector<int16_t>* owned = findSlotsOfPid(pid);
+        return !owned || owned->empty();
+    }
     void giveBack(std::vector<int16_t>&& storage);
 
     void markFree(int16_t slot);

@@ -278,6 +278,7 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 }
 
 void DeleteVariables(Runtime& rt, int16_t pid) {
+    if (rt.variableIndex.ownsNone(pid)) return;
     std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
     for (int16_t slot : slots) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
