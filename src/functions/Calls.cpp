@@ -75,11 +75,11 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     rt.CallDepth = depth;
 }
 
-// The caller's text is moved aside: nothing reads the running text before the callee's body
-// takes its place, and the return moves it back.
+// The caller's text and name are moved aside: nothing reads them before the callee's own take
+// their place, and the return moves them back.
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
-    SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction, rt.CurrentPid, body};
+    SavedState saved{rt.CurrentText.setAside(), std::move(rt.CurrentFunction), rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction = name;
