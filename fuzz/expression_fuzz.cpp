@@ -32,7 +32,7 @@ std::string variablesOf(zoq::Runtime& rt) {
     std::string all;
     for (int16_t slot = 1; slot <= rt.VariableCount; ++slot) {
         const zoq::VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        all += v.Name + "=" + v.Value + "|";
+        all += v.Name + "=" + v.Value.str() + "|";
         for (int64_t i = 0; i < v.Elements.size(); ++i)
             all += v.Elements.at(i) + ",";
     }
