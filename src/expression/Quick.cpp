@@ -702,31 +702,19 @@ void QuickRun::call(const QuickStep& q) {
     ++top_;
 }
 
-// Of a target, what AssignRecord reads: its name and where its value lives.
-void holdPlace(std::optional<VariableRecord>& held, const VariableRecord& record) {
-    VariableRecord& target = held.emplace();
-    target.Name = record.Name;
-    target.Pid = record.Pid;
-    target.IsArray = record.IsArray;
-    target.ElementIndex = record.ElementIndex;
-    target.UpperBound = record.UpperBound;
-    target.Slot = record.Slot;
-    target.IsReturnSlot = record.IsReturnSlot;
-}
-
 // The target of "name = ..." in a calling plan, taken before anything runs as the full
 // evaluation takes it: the variable's place, or inside a function its own frame.
 bool QuickRun::holdTarget() {
     const Step& s = steps_[plan_.targetStep];
     const int16_t slot = SlotOfName(rt_, s);
     if (slot != -1) {
-        holdPlace(targetRecord_, rt_.VariableTable[static_cast<size_t>(slot)]);
+        CopyPlace(targetRecord_.emplace(), rt_.VariableTable[static_cast<size_t>(slot)]);
         return true;
     }
     if (!IsOwnFunctionName(rt_, s.text)) {
         return false;
     }
-    holdPlace(targetRecord_, rt_.CallStack[static_cast<size_t>(rt_.CallDepth)]);
+    CopyPlace(targetRecord_.emplace(), rt_.CallStack[static_cast<size_t>(rt_.CallDepth)]);
     return true;
 }
 

@@ -42,15 +42,9 @@ void EvaluationStack::pushRecord(const VariableRecord& record) {
 
 VariableRecord TargetOf(const VariableRecord& record) {
     VariableRecord target;
-    target.Name = record.Name;
+    CopyPlace(target, record);
     target.Owner = record.Owner;
-    target.Pid = record.Pid;
-    target.IsArray = record.IsArray;
     target.Elements = record.Elements;
-    target.ElementIndex = record.ElementIndex;
-    target.UpperBound = record.UpperBound;
-    target.Slot = record.Slot;
-    target.IsReturnSlot = record.IsReturnSlot;
     return target;
 }
 

@@ -97,6 +97,17 @@ class Operand {
 // What an assignment's target holds of its variable: everything but the value, which it is
 // about to replace.
 VariableRecord TargetOf(const VariableRecord& record);
+// Of the record, into target, what an assignment reads of its target: the name and where the
+// value lives (TargetOf is this with the owner and the elements).
+inline void CopyPlace(VariableRecord& target, const VariableRecord& record) {
+    target.Name = record.Name;
+    target.Pid = record.Pid;
+    target.IsArray = record.IsArray;
+    target.ElementIndex = record.ElementIndex;
+    target.UpperBound = record.UpperBound;
+    target.Slot = record.Slot;
+    target.IsReturnSlot = record.IsReturnSlot;
+}
 
 // The storage of evaluation stacks that have gone, kept for the next ones.
 struct StackStore {
