@@ -23,7 +23,7 @@ struct QuickStoreDeleter {
 };
 
 // Values found from a position of a body, told apart by a short key (a terminator, a target).
-// The positions index a table of their own, made as long as the body when first used.
+// The positions index a table of their own, which grows to each position put.
 template <typename Value>
 class PositionStore {
   public:
