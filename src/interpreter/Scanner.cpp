@@ -177,13 +177,11 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
     }
     if (found >= 0) return kEntries[found].handler(rt, run);
     // An expression statement the body has converted already runs at once.
-    if (body && !rt.DevMode) {
-        const BodyCache::Expression* known = body->expressions.find(run.Position, ";");
-        if (known && !known->equalsCompares) {
-            run.Position = known->end;
-            EvaluateCompiled(rt, *known->compiled, known->text);
-            return Ending::Advance;
-        }
+    if (const BodyCache::Expression* known =
+            KnownExpression(rt.DevMode ? nullptr : body, run.Position, ";", false)) {
+        run.Position = known->end;
+        EvaluateCompiled(rt, *known->compiled, known->text);
+        return Ending::Advance;
     }
     return runExpression(rt, run);
 }

@@ -63,8 +63,9 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, std::string_view term
 
 // Evaluates an argument just read, and keeps its conversion with the body when it was read and
 // converted without a report.
-std::string evaluateRead(Runtime& rt, BodyCache* body, const ReadPlace& place, std::string text,
+std::string evaluateRead(Runtime& rt, const ReadPlace& place, std::string text,
                          bool equalsCompares) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
     const std::string written = text;
     std::string value = EvaluateExpression(rt, text, equalsCompares);
     if (body && place.readCleanly) {
@@ -85,15 +86,15 @@ double conditionValue(Runtime& rt, const BodyCache::Expression& known) {
 }
 
 // EvaluateArgument once the body had no conversion without a prefix to give.
-[[gnu::noinline]] std::string evaluateArgument(Runtime& rt, BodyCache* body, int32_t& startPos,
+[[gnu::noinline]] std::string evaluateArgument(Runtime& rt, int32_t& startPos,
                                                std::string_view terminator, bool equalsCompares,
                                                const std::string& prefix) {
     std::string joined;
     if (!prefix.empty()) (joined.assign(terminator) += '\0') += prefix;
     const std::string_view key = prefix.empty() ? terminator : std::string_view(joined);
-    if (body && !prefix.empty()) {
-        const BodyCache::Expression* known = body->expressions.find(startPos, key);
-        if (known && known->equalsCompares == equalsCompares) {
+    if (!prefix.empty()) {
+        if (const BodyCache::Expression* known =
+                KnownExpression(rt, startPos, key, equalsCompares)) {
             startPos = known->end;
             return EvaluateCompiled(rt, *known->compiled, known->text);
         }
@@ -101,8 +102,8 @@ double conditionValue(Runtime& rt, const BodyCache::Expression& known) {
     const int32_t start = startPos;
     const uint64_t before = rt.caches.reports;
     std::string text = prefix + ReadArgument(rt, startPos, terminator, false);
-    return evaluateRead(rt, body, {start, startPos, key, rt.caches.reports == before},
-                        std::move(text), equalsCompares);
+    return evaluateRead(rt, {start, startPos, key, rt.caches.reports == before}, std::move(text),
+                        equalsCompares);
 }
 
 }  // namespace
@@ -140,55 +141,41 @@ std::string ReadArgument(Runtime& rt, int32_t& startPos, std::string_view termin
 
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    if (body && prefix.empty()) {
-        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
-        if (known && known->equalsCompares == equalsCompares) {
+    if (prefix.empty()) {
+        if (const BodyCache::Expression* known =
+                KnownExpression(rt, startPos, terminator, equalsCompares)) {
             startPos = known->end;
             return EvaluateCompiled(rt, *known->compiled, known->text);
         }
     }
-    return evaluateArgument(rt, body, startPos, terminator, equalsCompares, prefix);
+    return evaluateArgument(rt, startPos, terminator, equalsCompares, prefix);
 }
 
 void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
                         const std::string& name, std::string_view then) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    if (body) {
-        // The key as EvaluateArgument makes it, in storage kept from one return to the next.
-        thread_local std::string key;
-        (((key.assign(terminator) += '\0') += name) += then);
-        const BodyCache::Expression* known = body->expressions.find(startPos, key);
-        if (known && !known->equalsCompares) {
-            startPos = known->end;
-            EvaluateCompiled(rt, *known->compiled, known->text);
-            return;
-        }
+    // The key as EvaluateArgument makes it, in storage kept from one return to the next.
+    thread_local std::string key;
+    (((key.assign(terminator) += '\0') += name) += then);
+    if (const BodyCache::Expression* known = KnownExpression(rt, startPos, key, false)) {
+        startPos = known->end;
+        EvaluateCompiled(rt, *known->compiled, known->text);
+        return;
     }
     EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));
 }
 
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    if (body) {
-        const BodyCache::Expression* known = body->expressions.find(startPos, terminator);
-        if (known && known->equalsCompares) {
-            startPos = known->end;
-            return conditionValue(rt, *known);
-        }
+    if (const BodyCache::Expression* known = KnownExpression(rt, startPos, terminator, true)) {
+        startPos = known->end;
+        return conditionValue(rt, *known);
     }
     return StrictNumber(EvaluateArgument(rt, startPos, terminator, true));
 }
 
 double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    if (body) {
-        const BodyCache::Expression* known = body->expressions.find(place.start, place.terminator);
-        if (known && known->equalsCompares && known->end == place.end) {
-            return conditionValue(rt, *known);
-        }
-    }
-    return StrictNumber(evaluateRead(rt, body, place, text, true));
+    const BodyCache::Expression* known = KnownExpression(rt, place.start, place.terminator, true);
+    if (known && known->end == place.end) return conditionValue(rt, *known);
+    return StrictNumber(evaluateRead(rt, place, text, true));
 }
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {

@@ -29,6 +29,20 @@ std::string StatementArgument(Runtime& rt, int32_t& position, int32_t keywordLen
 // body remembers the argument and its conversion, so that the next run only evaluates it.
 std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view terminator,
                              bool equalsCompares, const std::string& prefix = std::string());
+// The conversion the body keeps of the argument from startPos up to key (a terminator, with any
+// prefix), converted with "=" as comparison or not; null when there is none.
+inline const BodyCache::Expression* KnownExpression(BodyCache* body, int32_t startPos,
+                                                    std::string_view key, bool equalsCompares) {
+    if (!body) return nullptr;
+    const BodyCache::Expression* known = body->expressions.find(startPos, key);
+    return known && known->equalsCompares == equalsCompares ? known : nullptr;
+}
+// The same of the running text's body; none in developer mode, which reads the text afresh.
+inline const BodyCache::Expression* KnownExpression(Runtime& rt, int32_t startPos,
+                                                    std::string_view key, bool equalsCompares) {
+    return KnownExpression(rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText), startPos, key,
+                           equalsCompares);
+}
 // EvaluateArgument of name and then as the prefix, for its effect; the prefix is joined only
 // when the body has no conversion of it yet.
 void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
