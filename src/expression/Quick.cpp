@@ -217,6 +217,9 @@ struct QuickPlan {
     size_t depth = 0;         // values on the stack at most
     bool calls = false;       // calls a script function
     bool lone = false;        // a literal alone, whose value is its text
+    // Two operands, each a variable or a number literal, and an operator on numbers, with at
+    // most a name to assign to: run on the numbers alone when both operands have one.
+    bool pair = false;
 };
 
 QuickStore* MakeQuickStore() {
@@ -397,6 +400,19 @@ void PlanBuilder::markAppend() {
     plan_->target = QuickTarget::Append;
 }
 
+bool isNumberOperand(const QuickStep& q) {
+    return q.kind == QuickKind::Variable || (q.kind == QuickKind::Literal && q.numeric);
+}
+
+bool isNumberPair(const QuickPlan& plan) {
+    if (plan.calls || plan.steps.size() != 3) return false;
+    if (plan.target != QuickTarget::None && plan.target != QuickTarget::Name) return false;
+    const QuickStep& op = plan.steps[2];
+    return isNumberOperand(plan.steps[0]) && isNumberOperand(plan.steps[1]) &&
+           op.kind == QuickKind::Binary && op.op != ValueOperator::Join &&
+           op.op != ValueOperator::Power;
+}
+
 std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     if (steps_.empty() || steps_.size() > 256) return nullptr;
     for (size_t i = 0; i < steps_.size(); ++i) {
@@ -406,6 +422,7 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     markAppend();
     plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
                   plan_->target == QuickTarget::None;
+    plan_->pair = isNumberPair(*plan_);
     return plan_;
 }
 
@@ -780,6 +797,93 @@ bool QuickRun::run(std::string& value, KnownNumber* number) {
     return true;
 }
 
+// The number of a pair's operand: false when it has none (an array, a text, no variable).
+bool pairOperand(Runtime& rt, const QuickStep& q, const std::vector<Step>& steps, double& x) {
+    if (q.kind == QuickKind::Literal) {
+        x = q.number;
+        return true;
+    }
+    const VariableRecord* v = scalarOf(rt, steps[q.step]);
+    return v && v->Value.number(x);
+}
+
+// The whole number op gives x and y as binary gives it; false for anything else (a fault, a
+// fraction, a number too large to be written as its digits), which binary then handles.
+bool wholeResult(ValueOperator op, double x, double y, double& r) {
+    constexpr double kLow = -2147483648.0;
+    constexpr double kHigh = 2147483647.0;
+    switch (op) {
+        case ValueOperator::Add:
+            r = x + y;
+            break;
+        case ValueOperator::Subtract:
+            r = x - y;
+            break;
+        case ValueOperator::Multiply:
+            r = x * y;
+            break;
+        case ValueOperator::Divide:
+            if (y == 0) return false;
+            r = x / y;
+            break;
+        case ValueOperator::IntegerDivide:
+        case ValueOperator::Modulo: {
+            // Only whole operands: toInt32 rounds any other.
+            if (x < kLow || x > kHigh || y < kLow || y > kHigh) return false;
+            const auto dividend = static_cast<int64_t>(x);
+            const auto divisor = static_cast<int64_t>(y);
+            if (static_cast<double>(dividend) != x || static_cast<double>(divisor) != y ||
+                divisor == 0)
+                return false;
+            const int64_t q = op == ValueOperator::Modulo ? dividend % divisor : dividend / divisor;
+            if (q < INT32_MIN || q > INT32_MAX) return false;
+            r = static_cast<double>(q);
+            break;
+        }
+        case ValueOperator::And:
+            r = x != 0 && y != 0 ? 1 : 0;
+            break;
+        case ValueOperator::Or:
+            r = x != 0 || y != 0 ? 1 : 0;
+            break;
+        default:
+            r = RelationHolds(x < y ? -1 : (x > y ? 1 : 0), op) ? 1 : 0;
+            break;
+    }
+    if (!IsShortWhole(r)) return false;
+    r += 0.0;  // "-0" is written "0"
+    return true;
+}
+
+// A number pair run on its numbers; false, having changed nothing, when the quick run must
+// handle it.
+bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, std::string& value,
+             KnownNumber* number) {
+    double x = 0;
+    double y = 0;
+    double r = 0;
+    if (!pairOperand(rt, plan.steps[0], steps, x) || !pairOperand(rt, plan.steps[1], steps, y) ||
+        !wholeResult(plan.steps[2].op, x, y, r)) {
+        return false;
+    }
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(r);
+        value.clear();
+        return true;
+    }
+    if (number) {
+        number->value = r;
+        number->known = true;
+        return true;
+    }
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(r));
+    value.assign(digits, written.ptr);
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
@@ -800,6 +904,7 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
         return true;
     }
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
+    if (plan.pair && runPair(rt, plan, steps, value, number)) return true;
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);
