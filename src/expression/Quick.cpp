@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "Fault.h"
@@ -217,9 +218,11 @@ struct QuickPlan {
     size_t depth = 0;         // values on the stack at most
     bool calls = false;       // calls a script function
     bool lone = false;        // a literal alone, whose value is its text
-    // Two operands, each a variable or a number literal, and an operator on numbers, with at
-    // most a name to assign to: run on the numbers alone when both operands have one.
-    bool pair = false;
+    // Operands that are variables or number literals, and operators on numbers, with at most a
+    // name to assign to: run on the numbers alone while every operand has one and every result
+    // is a whole number.
+    bool numbers = false;
+    bool pair = false;  // a number plan of two operands and their operator
 };
 
 QuickStore* MakeQuickStore() {
@@ -400,17 +403,28 @@ void PlanBuilder::markAppend() {
     plan_->target = QuickTarget::Append;
 }
 
-bool isNumberOperand(const QuickStep& q) {
-    return q.kind == QuickKind::Variable || (q.kind == QuickKind::Literal && q.numeric);
-}
+constexpr size_t kNumbersDepth = 8;
 
-bool isNumberPair(const QuickPlan& plan) {
-    if (plan.calls || plan.steps.size() != 3) return false;
+bool isNumberPlan(const QuickPlan& plan) {
+    if (plan.calls || plan.depth > kNumbersDepth || plan.steps.size() < 2) return false;
     if (plan.target != QuickTarget::None && plan.target != QuickTarget::Name) return false;
-    const QuickStep& op = plan.steps[2];
-    return isNumberOperand(plan.steps[0]) && isNumberOperand(plan.steps[1]) &&
-           op.kind == QuickKind::Binary && op.op != ValueOperator::Join &&
-           op.op != ValueOperator::Power;
+    for (const QuickStep& q : plan.steps) {
+        switch (q.kind) {
+            case QuickKind::Variable:
+            case QuickKind::Not:
+            case QuickKind::Negate:
+                break;
+            case QuickKind::Literal:
+                if (!q.numeric) return false;
+                break;
+            case QuickKind::Binary:
+                if (q.op == ValueOperator::Join || q.op == ValueOperator::Power) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<const QuickPlan> PlanBuilder::build() {
@@ -422,7 +436,9 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     markAppend();
     plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
                   plan_->target == QuickTarget::None;
-    plan_->pair = isNumberPair(*plan_);
+    plan_->numbers = isNumberPlan(*plan_);
+    plan_->pair =
+        plan_->numbers && plan_->steps.size() == 3 && plan_->steps[2].kind == QuickKind::Binary;
     return plan_;
 }
 
@@ -797,18 +813,21 @@ bool QuickRun::run(std::string& value, KnownNumber* number) {
     return true;
 }
 
-// The number of a pair's operand: false when it has none (an array, a text, no variable).
-bool pairOperand(Runtime& rt, const QuickStep& q, const std::vector<Step>& steps, double& x) {
+// The number of a variable: false when it has none (an array, a text, no variable).
+bool variableNumber(Runtime& rt, const Step& s, double& x) {
+    const VariableRecord* v = scalarOf(rt, s);
+    return v && v->Value.number(x);
+}
+
+// The number of an operand, a variable or a number literal.
+bool numberOperand(Runtime& rt, const QuickStep& q, const std::vector<Step>& steps, double& x) {
     if (q.kind == QuickKind::Literal) {
         x = q.number;
         return true;
     }
-    const VariableRecord* v = scalarOf(rt, steps[q.step]);
-    return v && v->Value.number(x);
+    return variableNumber(rt, steps[q.step], x);
 }
 
-// The whole number op gives x and y as binary gives it; false for anything else (a fault, a
-// fraction, a number too large to be written as its digits), which binary then handles.
 bool wholeResult(ValueOperator op, double x, double y, double& r) {
     constexpr double kLow = -2147483648.0;
     constexpr double kHigh = 2147483647.0;
@@ -855,17 +874,47 @@ bool wholeResult(ValueOperator op, double x, double y, double& r) {
     return true;
 }
 
-// A number pair run on its numbers; false, having changed nothing, when the quick run must
+// A number plan run on its numbers; false, having changed nothing, when the quick run must
 // handle it.
-bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, std::string& value,
-             KnownNumber* number) {
-    double x = 0;
-    double y = 0;
-    double r = 0;
-    if (!pairOperand(rt, plan.steps[0], steps, x) || !pairOperand(rt, plan.steps[1], steps, y) ||
-        !wholeResult(plan.steps[2].op, x, y, r)) {
-        return false;
+bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                std::string& value, KnownNumber* number) {
+    double stack[kNumbersDepth];
+    size_t top = 0;
+    if (plan.pair) {
+        // The commonest shape, two operands and their operator, without the loop.
+        if (!numberOperand(rt, plan.steps[0], steps, stack[0]) ||
+            !numberOperand(rt, plan.steps[1], steps, stack[1]) ||
+            !wholeResult(plan.steps[2].op, stack[0], stack[1], stack[0])) {
+            return false;
+        }
+        top = 1;
     }
+    for (const QuickStep& q : plan.pair ? std::span<const QuickStep>() : plan.steps) {
+        switch (q.kind) {
+            case QuickKind::Variable:
+                if (!variableNumber(rt, steps[q.step], stack[top])) return false;
+                ++top;
+                break;
+            case QuickKind::Literal:
+                stack[top++] = q.number;
+                break;
+            case QuickKind::Binary:
+                --top;
+                if (!wholeResult(q.op, stack[top - 1], stack[top], stack[top - 1])) return false;
+                break;
+            case QuickKind::Not:
+                stack[top - 1] = stack[top - 1] == 0 ? 1 : 0;
+                break;
+            case QuickKind::Negate:
+                if (!IsShortWhole(stack[top - 1])) return false;
+                stack[top - 1] = -stack[top - 1] + 0.0;
+                break;
+            default:
+                return false;
+        }
+    }
+    // More than one step: the result is computed, a whole number.
+    const double r = stack[top - 1];
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
@@ -904,7 +953,7 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
         return true;
     }
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
-    if (plan.pair && runPair(rt, plan, steps, value, number)) return true;
+    if (plan.numbers && runNumbers(rt, plan, steps, value, number)) return true;
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);

@@ -13,24 +13,32 @@ bool before(int16_t pid, int16_t slot, int16_t otherPid, int16_t otherSlot) {
     return pid < otherPid || (pid == otherPid && slot < otherSlot);
 }
 
-// Most values come and go at the end of their lists, which is looked at first.
-void insertSorted(std::vector<int16_t>& list, int16_t value) {
-    if (list.empty() || list.back() < value) {
-        list.push_back(value);
-        return;
-    }
+[[gnu::noinline]] void insertInside(std::vector<int16_t>& list, int16_t value) {
     auto at = std::lower_bound(list.begin(), list.end(), value);
     if (at == list.end() || *at != value) list.insert(at, value);
 }
 
-void eraseSorted(std::vector<int16_t>& list, int16_t value) {
+[[gnu::noinline]] void eraseInside(std::vector<int16_t>& list, int16_t value) {
+    auto at = std::lower_bound(list.begin(), list.end(), value);
+    if (at != list.end() && *at == value) list.erase(at);
+}
+
+// Most values come and go at the end of their lists, which is looked at first.
+inline void insertSorted(std::vector<int16_t>& list, int16_t value) {
+    if (list.empty() || list.back() < value) {
+        list.push_back(value);
+        return;
+    }
+    insertInside(list, value);
+}
+
+inline void eraseSorted(std::vector<int16_t>& list, int16_t value) {
     if (list.empty()) return;
     if (list.back() == value) {
         list.pop_back();
         return;
     }
-    auto at = std::lower_bound(list.begin(), list.end(), value);
-    if (at != list.end() && *at == value) list.erase(at);
+    eraseInside(list, value);
 }
 
 // lowerChar of every byte, read from a table: keys are made on every lookup.
@@ -55,9 +63,15 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
 }
 
 std::vector<int16_t>& VariableIndex::slotsOfPid(int16_t pid) {
+    const size_t at = static_cast<size_t>(pid + 1);
+    if (pid >= -1 && at < pids_.size()) return pids_[at];
+    return slotsOfNewPid(pid);
+}
+
+std::vector<int16_t>& VariableIndex::slotsOfNewPid(int16_t pid) {
     if (pid < -1) return otherPids_[pid];
     const size_t at = static_cast<size_t>(pid + 1);
-    if (pids_.size() <= at) pids_.resize(at + 64);  // ids grow by one with every call
+    pids_.resize(at + 64);  // ids grow by one with every call
     return pids_[at];
 }
 

@@ -74,6 +74,7 @@ class VariableIndex {
     };
     // The sorted slots of a call id.
     std::vector<int16_t>& slotsOfPid(int16_t pid);
+    [[gnu::noinline]] std::vector<int16_t>& slotsOfNewPid(int16_t pid);
     const std::vector<int16_t>* findSlotsOfPid(int16_t pid) const;
 
     std::unordered_map<std::string, Holders> names_;  // keys in lower case
