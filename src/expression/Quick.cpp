@@ -828,7 +828,9 @@ bool numberOperand(Runtime& rt, const QuickStep& q, const std::vector<Step>& ste
     return variableNumber(rt, steps[q.step], x);
 }
 
-bool wholeResult(ValueOperator op, double x, double y, double& r) {
+// The whole number op gives x and y as binary gives it; false for anything else (a fault, a
+// fraction, a number too large to be written as its digits), which binary then handles.
+inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
     constexpr double kLow = -2147483648.0;
     constexpr double kHigh = 2147483647.0;
     switch (op) {
@@ -852,22 +854,40 @@ bool wholeResult(ValueOperator op, double x, double y, double& r) {
             const auto dividend = static_cast<int64_t>(x);
             const auto divisor = static_cast<int64_t>(y);
             if (static_cast<double>(dividend) != x || static_cast<double>(divisor) != y ||
-                divisor == 0)
+                divisor == 0) {
                 return false;
+            }
             const int64_t q = op == ValueOperator::Modulo ? dividend % divisor : dividend / divisor;
             if (q < INT32_MIN || q > INT32_MAX) return false;
             r = static_cast<double>(q);
-            break;
+            return true;
         }
         case ValueOperator::And:
             r = x != 0 && y != 0 ? 1 : 0;
-            break;
+            return true;
         case ValueOperator::Or:
             r = x != 0 || y != 0 ? 1 : 0;
-            break;
+            return true;
+        case ValueOperator::Less:
+            r = x < y ? 1 : 0;
+            return true;
+        case ValueOperator::Greater:
+            r = x > y ? 1 : 0;
+            return true;
+        case ValueOperator::LessOrEqual:
+            r = x <= y ? 1 : 0;
+            return true;
+        case ValueOperator::GreaterOrEqual:
+            r = x >= y ? 1 : 0;
+            return true;
+        case ValueOperator::Equal:
+            r = x == y ? 1 : 0;
+            return true;
+        case ValueOperator::NotEqual:
+            r = x != y ? 1 : 0;
+            return true;
         default:
-            r = RelationHolds(x < y ? -1 : (x > y ? 1 : 0), op) ? 1 : 0;
-            break;
+            return false;
     }
     if (!IsShortWhole(r)) return false;
     r += 0.0;  // "-0" is written "0"

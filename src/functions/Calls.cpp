@@ -142,9 +142,10 @@ struct ParameterList {
 
 namespace {
 
-// Kept with the function once split without a report.
-std::shared_ptr<const ParameterList> parametersOf(Runtime& rt, const FunctionRecord& entry) {
-    if (entry.paramList) return entry.paramList;
+// Kept with the function once split without a report; else held by fresh until the call ends.
+const ParameterList& parametersOf(Runtime& rt, const FunctionRecord& entry,
+                                  std::shared_ptr<const ParameterList>& fresh) {
+    if (entry.paramList) return *entry.paramList;
     const uint64_t before = rt.caches.reports;
     auto list = std::make_shared<ParameterList>();
     list->blank = trimBlanks(entry.Params).empty();
@@ -156,7 +157,8 @@ std::shared_ptr<const ParameterList> parametersOf(Runtime& rt, const FunctionRec
         p.entry = &rt.variableIndex.entryFor(p.name);
     }
     if (rt.caches.enabled && rt.caches.reports == before) entry.paramList = list;
-    return list;
+    fresh = std::move(list);
+    return *fresh;
 }
 
 std::string wrongNumber(const std::string& name) {
@@ -217,13 +219,14 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
     const int16_t index = FindFunction(rt, name, true);
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const auto paramList = parametersOf(rt, entry);
-    const std::vector<Parameter>& params = paramList->parameters;
+    std::shared_ptr<const ParameterList> fresh;
+    const ParameterList& paramList = parametersOf(rt, entry, fresh);
+    const std::vector<Parameter>& params = paramList.parameters;
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid);
     FrameGuard guard(rt, saved);
-    if (!paramList->blank && !arguments.empty()) {
+    if (!paramList.blank && !arguments.empty()) {
         if (params.size() != arguments.size()) {
             ReportError(rt, kind::Syntax, wrongNumber(name),
                         rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);
