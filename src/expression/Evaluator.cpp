@@ -191,6 +191,17 @@ std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
     }
 }
 
+void RunCompiled(Runtime& rt, const CompiledExpression& compiled, const std::string& text) {
+    try {
+        std::string value;
+        KnownNumber number;
+        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value, &number)) return;
+        Evaluation(rt).run(compiled, false);
+    } catch (const Fault& fault) {
+        reportFailure(rt, fault, text);
+    }
+}
+
 std::string EvaluateText(Runtime& rt, const std::string& text) {
     if (text.find_first_not_of(' ') == std::string::npos) return std::string();
     std::string copy = text;

@@ -22,6 +22,8 @@ struct KnownNumber {
 // The evaluation of an expression already converted from text (which an error report names).
 std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
                              const std::string& text, KnownNumber* number = nullptr);
+// EvaluateCompiled for its effect alone, its value left unwritten.
+void RunCompiled(Runtime& rt, const CompiledExpression& compiled, const std::string& text);
 // Empty for a blank text, else EvaluateExpression of a copy with "=" as assignment.
 std::string EvaluateText(Runtime& rt, const std::string& text);
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,

@@ -180,7 +180,7 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
     if (const BodyCache::Expression* known =
             KnownExpression(rt.DevMode ? nullptr : body, run.Position, ";", false)) {
         run.Position = known->end;
-        EvaluateCompiled(rt, *known->compiled, known->text);
+        RunCompiled(rt, *known->compiled, known->text);
         return Ending::Advance;
     }
     return runExpression(rt, run);

@@ -158,7 +158,7 @@ void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view termina
     (((key.assign(terminator) += '\0') += name) += then);
     if (const BodyCache::Expression* known = KnownExpression(rt, startPos, key, false)) {
         startPos = known->end;
-        EvaluateCompiled(rt, *known->compiled, known->text);
+        RunCompiled(rt, *known->compiled, known->text);
         return;
     }
     EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));

@@ -53,10 +53,8 @@ std::string upperText(std::string_view text) {
     return out;
 }
 
-// Names are compared on every call and lookup: the lower case of each byte comes from a table.
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a == b) return true;
+// The lower case of each byte comes from a table.
+bool equalsNoCaseFolded(std::string_view a, std::string_view b) {
     static const std::array<char, 256> lower = [] {
         std::array<char, 256> table{};
         for (int c = 0; c < 256; ++c)

@@ -26,7 +26,16 @@ char lowerChar(char c);
 char upperChar(char c);
 std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
-bool equalsNoCase(std::string_view a, std::string_view b);
+// equalsNoCase of texts of the same size.
+bool equalsNoCaseFolded(std::string_view a, std::string_view b);
+// Names are compared on every call and lookup, and are mostly written alike: byte by byte first.
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t same = 0;
+    while (same < a.size() && a[same] == b[same])
+        ++same;
+    return same == a.size() || equalsNoCaseFolded(a.substr(same), b.substr(same));
+}
 // Letter case of the ASCII letters A-Z and a-z only; every other byte stays as it is. The text
 // built-ins work on bytes, so that no byte of a multi-byte character is ever changed.
 std::string lowerAscii(std::string_view text);
