@@ -50,6 +50,12 @@ struct ForRecord {
     // variable index without a lookup by name.
     bool plainName = false;
     RememberedSlot found;
+    // The next that last closed a round of this loop, read from its body's kept arguments: the
+    // body, its position, where its argument ends and the name as the body keeps it.
+    const BodyCache* nextBody = nullptr;
+    int32_t nextAt = 0;
+    int32_t nextEnd = 0;
+    const std::string* nextName = nullptr;
 };
 
 struct Runtime {

@@ -94,27 +94,11 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
     return Ending::Advance;
 }
 
+namespace {
+
 // The test looks at the value before the step is added, so a loop that steps over its end runs
-// once more with the first value beyond it.
-Ending NextStatement(Runtime& rt, BodyRun& run) {
-    int32_t pos = run.Position + 5;
-    if (rt.ForCount == 0) {
-        ReportError(rt, kind::Syntax, "Next without For", pos);
-        return Ending::Stop;
-    }
-    std::string read;
-    const std::string* known = KnownArgument(rt, pos, ";");
-    if (!known) {
-        read = ReadArgument(rt, pos, ";", false);
-        known = &read;
-    }
-    const std::string& name = *known;
-    ForRecord& top = topLoop(rt);
-    if (name != top.VarName) {
-        ReportError(rt, kind::Syntax,
-                    "Invalid next reference. (" + top.VarName + " <-> " + name + ")", pos);
-        return Ending::Stop;
-    }
+// once more with the first value beyond it. pos is just past the statement, name the loop's.
+Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos, const std::string& name) {
     run.Position = pos;
     // The full lookups may report, and a handler may then enter loops of its own: nothing of the
     // record is read after them.
@@ -133,6 +117,45 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
         run.Position = resume;
     }
     return Ending::Advance;
+}
+
+}  // namespace
+
+Ending NextStatement(Runtime& rt, BodyRun& run) {
+    int32_t pos = run.Position + 5;
+    if (rt.ForCount == 0) {
+        ReportError(rt, kind::Syntax, "Next without For", pos);
+        return Ending::Stop;
+    }
+    // The next that closed the last round, met again in the same place, names the loop still.
+    const BodyCache* body = rt.caches.current(rt.CurrentText);
+    if (body && static_cast<size_t>(rt.ForCount) < rt.ForStack.size()) {
+        ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
+        if (top.nextBody == body && top.nextAt == run.Position) {
+            return closeRound(rt, run, top, top.nextEnd, *top.nextName);
+        }
+    }
+    std::string read;
+    const std::string* known = KnownArgument(rt, pos, ";");
+    const bool kept = known != nullptr;
+    if (!known) {
+        read = ReadArgument(rt, pos, ";", false);
+        known = &read;
+    }
+    const std::string& name = *known;
+    ForRecord& top = topLoop(rt);
+    if (name != top.VarName) {
+        ReportError(rt, kind::Syntax,
+                    "Invalid next reference. (" + top.VarName + " <-> " + name + ")", pos);
+        return Ending::Stop;
+    }
+    if (kept && body) {
+        top.nextBody = body;
+        top.nextAt = run.Position;
+        top.nextEnd = pos;
+        top.nextName = known;
+    }
+    return closeRound(rt, run, top, pos, name);
 }
 
 Ending ExitForStatement(Runtime& rt, BodyRun& run) {
