@@ -406,8 +406,10 @@ void PlanBuilder::markAppend() {
 constexpr size_t kNumbersDepth = 8;
 
 bool isNumberPlan(const QuickPlan& plan) {
-    if (plan.calls || plan.depth > kNumbersDepth || plan.steps.size() < 2) return false;
+    if (plan.calls || plan.depth > kNumbersDepth || plan.steps.empty()) return false;
     if (plan.target != QuickTarget::None && plan.target != QuickTarget::Name) return false;
+    // A variable alone, whose value passes on as it is.
+    if (plan.steps.size() == 1) return plan.steps[0].kind == QuickKind::Variable;
     for (const QuickStep& q : plan.steps) {
         switch (q.kind) {
             case QuickKind::Variable:
@@ -908,8 +910,15 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
             return false;
         }
         top = 1;
+    } else if (plan.steps.size() == 1) {
+        // Only a number without its text passes on as a number: a text may be written otherwise
+        // ("007").
+        const VariableRecord* v = scalarOf(rt, steps[plan.steps[0].step]);
+        if (!v || !v->Value.unwritten(stack[0])) return false;
+        top = 1;
     }
-    for (const QuickStep& q : plan.pair ? std::span<const QuickStep>() : plan.steps) {
+    const bool done = top == 1;
+    for (const QuickStep& q : done ? std::span<const QuickStep>() : plan.steps) {
         switch (q.kind) {
             case QuickKind::Variable:
                 if (!variableNumber(rt, steps[q.step], stack[top])) return false;
@@ -933,7 +942,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 return false;
         }
     }
-    // More than one step: the result is computed, a whole number.
+    // A whole number, computed or passed on without its text.
     const double r = stack[top - 1];
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);

@@ -294,6 +294,23 @@ TEST(QuickRun, FollowsNamesThatComeAndGo) {
     EXPECT_EQ(t->eval("x + 1"), "41");
 }
 
+// A variable passed on alone keeps its text as written; a computed number is written as its digits.
+TEST(QuickRun, PassesAVariableOnAsItIsWritten) {
+    for (const bool caches : {true, false}) {
+        auto t = world(caches);
+        t->let("p", "007");
+        t->eval("e = p");
+        EXPECT_EQ(t->value("e"), "007") << caches;
+        EXPECT_EQ(t->eval("p"), "007") << caches;
+        t->eval("x = x * -2 + 6");
+        t->eval("e = x");
+        EXPECT_EQ(t->value("e"), "0") << caches;
+        EXPECT_EQ(t->eval("x", true), "0") << caches;
+        t->eval("x = big + 1");
+        EXPECT_EQ(t->eval("x"), "123456789012346") << caches;
+    }
+}
+
 // A join onto the target grows the text in place, so a long text costs no copy per round.
 TEST(QuickRun, AppendsWhereTheTextLives) {
     auto t = world(true);
