@@ -102,7 +102,6 @@ void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
             byPid.insert(at, Holder{pid, slot});
         }
     }
-    insertSorted(holders.all, slot);
     std::vector<int16_t>& owned = slotsOfPid(pid);
     if (owned.capacity() == 0 && !spareLists_.empty()) {
         owned = std::move(spareLists_.back());
@@ -128,7 +127,13 @@ void VariableIndex::removeSlot(int16_t slot) {
     if (use.used) forget(use.holders, use.pid, slot);
 }
 
-void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot) {
+void VariableIndex::removeTakenSlot(int16_t slot) {
+    if (static_cast<size_t>(slot) >= slots_.size()) return;
+    const SlotUse& use = slots_[static_cast<size_t>(slot)];
+    if (use.used) forget(use.holders, use.pid, slot, true);
+}
+
+void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot, bool taken) {
     ++generation_;
     if (holders) {
         ++holders->changes;
@@ -142,11 +147,12 @@ void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot) {
                                        });
             if (at != byPid.end() && at->pid == pid && at->slot == slot) byPid.erase(at);
         }
-        eraseSorted(holders->all, slot);
     }
-    std::vector<int16_t>& owned = slotsOfPid(pid);
-    eraseSorted(owned, slot);
-    if (owned.empty() && owned.capacity() > 0) spareLists_.push_back(std::move(owned));
+    if (!taken) {
+        std::vector<int16_t>& owned = slotsOfPid(pid);
+        eraseSorted(owned, slot);
+        if (owned.empty() && owned.capacity() > 0) spareLists_.push_back(std::move(owned));
+    }
     if (static_cast<size_t>(slot) < slots_.size()) slots_[static_cast<size_t>(slot)].used = false;
 }
 
@@ -155,20 +161,17 @@ size_t VariableIndex::rememberedAt(const std::string& name) const {
 }
 
 int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
-    int16_t highest = -1;
-    if (!remembering_ || name.empty()) return lookupVisible(name, pid, highest);
+    if (!remembering_ || name.empty()) return lookupVisible(name, pid);
     Remembered& seen = remembered_[rememberedAt(name)];
     if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
-    const int16_t slot = lookupVisible(name, pid, highest);
-    seen = {generation_, pid, slot, highest, name};
+    const int16_t slot = lookupVisible(name, pid);
+    seen = {generation_, pid, slot, name};
     return slot;
 }
 
-int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const {
-    highest = -1;
+int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid) const {
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
-    if (!found->second.all.empty()) highest = found->second.all.back();
     return lowestVisibleIn(found->second, pid);
 }
 
@@ -206,14 +209,14 @@ int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) cons
     return best;
 }
 
+// Asked only when a name is not visible, to tell why: a scan of its holders.
 int16_t VariableIndex::highest(const std::string& name) const {
-    if (remembering_ && !name.empty()) {
-        const Remembered& seen = remembered_[rememberedAt(name)];
-        if (seen.generation == generation_ && seen.name == name) return seen.highest;
-    }
     auto found = names_.find(keyOf(name));
-    if (found == names_.end() || found->second.all.empty()) return -1;
-    return found->second.all.back();
+    if (found == names_.end()) return -1;
+    int16_t top = -1;
+    for (const Holder& h : found->second.byPid)
+        top = std::max(top, h.slot);
+    return top;
 }
 
 std::vector<int16_t> VariableIndex::takeSlotsOf(int16_t pid) {

@@ -21,7 +21,6 @@ class VariableIndex {
     // The holders of one name (kept when it has none left, to be used again).
     struct Holders {
         std::vector<Holder> byPid;  // sorted by pid, then slot
-        std::vector<int16_t> all;   // sorted
         uint64_t changes = 0;       // one more with every slot added or removed
     };
 
@@ -31,6 +30,8 @@ class VariableIndex {
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // remove of whatever the slot was added with.
     void removeSlot(int16_t slot);
+    // removeSlot of a slot whose owner's list takeSlotsOf took.
+    void removeTakenSlot(int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
     int16_t lowestVisible(const std::string& name, int16_t pid) const;
     // The entry of a name, made empty when the name was never added. An entry lives as long as
@@ -63,8 +64,8 @@ class VariableIndex {
 
   private:
     const std::string& keyOf(const std::string& name) const;
-    int16_t lookupVisible(const std::string& name, int16_t pid, int16_t& highest) const;
-    void forget(Holders* holders, int16_t pid, int16_t slot);
+    int16_t lookupVisible(const std::string& name, int16_t pid) const;
+    void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false);
     size_t rememberedAt(const std::string& name) const;
 
     struct SlotUse {
@@ -86,12 +87,11 @@ class VariableIndex {
     std::vector<SlotUse> slots_;  // by slot
     uint64_t generation_ = 0;
     mutable std::string key_;  // the lower-case key of the last lookup
-    // Answers of lowestVisible (and highest) under the current generation, by name as written.
+    // Answers of lowestVisible under the current generation, by name as written.
     struct Remembered {
         uint64_t generation = 0;
         int16_t pid = 0;
         int16_t slot = -1;
-        int16_t highest = -1;
         std::string name;
     };
     mutable Remembered remembered_[16];

@@ -282,7 +282,7 @@ void DeleteVariables(Runtime& rt, int16_t pid) {
     std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
     for (int16_t slot : slots) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        rt.variableIndex.removeSlot(slot);
+        rt.variableIndex.removeTakenSlot(slot);
         rt.variableIndex.markFree(slot);
         v.Name.clear();
         v.Value.clear();
