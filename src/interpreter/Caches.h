@@ -84,6 +84,8 @@ struct BodyCache {
         bool equalsCompares;
         std::string text;
         std::shared_ptr<const CompiledExpression> compiled;
+        // A do's condition: the "loop" it needs was found after it without a report.
+        mutable bool loopFollows = false;
     };
     PositionStore<Expression> expressions;
     // The labels of a case, each with its conversion, by the position after "case ".

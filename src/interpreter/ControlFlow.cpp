@@ -20,9 +20,26 @@ Ending leaveBody(Runtime& rt, BodyRun& run) {
     return Ending::Advance;
 }
 
+// The body is entered, or passed to just after its loop.
+Ending enterOrPass(Runtime& rt, BodyRun& run, int32_t pos, bool enters) {
+    if (enters) {
+        run.LoopEntered = true;
+        run.Position = pos;
+    } else {
+        run.Position = FindLoopEnd(rt, pos, &loopMemoOf(run));
+    }
+    return Ending::Advance;
+}
+
 Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
     const int32_t start = pos;
+    // A condition the body keeps, with its loop found after it before, is only evaluated.
+    const BodyCache::Expression* kept = KnownExpression(rt, start, ";", true);
+    if (kept && kept->loopFollows) {
+        const bool holds = KeptConditionValue(rt, *kept) != 0;
+        return enterOrPass(rt, run, kept->end, holds == entersWhenTrue);
+    }
     const uint64_t before = rt.caches.reports;
     std::string read;
     const std::string* condition = KnownArgument(rt, pos, ";");
@@ -35,15 +52,14 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
         ReportError(rt, kind::Syntax, "Expected 'loop'.", pos);
         return Ending::Stop;
     }
+    const bool loopFoundCleanly = rt.caches.reports == before;
     // A condition must evaluate to a number; anything else is a type-mismatch fault.
     const bool holds = EvaluateReadCondition(rt, place, *condition) != 0;
-    if (holds == entersWhenTrue) {
-        run.LoopEntered = true;
-        run.Position = pos;
-    } else {
-        run.Position = FindLoopEnd(rt, pos, &loopMemoOf(run));
+    if (loopFoundCleanly) {
+        kept = KnownExpression(rt, start, ";", true);
+        if (kept && kept->end == pos) kept->loopFollows = true;
     }
-    return Ending::Advance;
+    return enterOrPass(rt, run, pos, holds == entersWhenTrue);
 }
 
 }  // namespace

@@ -77,13 +77,17 @@ std::string evaluateRead(Runtime& rt, const ReadPlace& place, std::string text,
     return value;
 }
 
+}  // namespace
+
 // A kept condition's number, which a whole number computed by the quick run gives without
 // being written as text and read back.
-double conditionValue(Runtime& rt, const BodyCache::Expression& known) {
+double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known) {
     KnownNumber number;
     const std::string value = EvaluateCompiled(rt, *known.compiled, known.text, &number);
     return number.known ? number.value : StrictNumber(value);
 }
+
+namespace {
 
 // EvaluateArgument once the body had no conversion without a prefix to give.
 [[gnu::noinline]] std::string evaluateArgument(Runtime& rt, int32_t& startPos,
@@ -167,14 +171,14 @@ void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view termina
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {
     if (const BodyCache::Expression* known = KnownExpression(rt, startPos, terminator, true)) {
         startPos = known->end;
-        return conditionValue(rt, *known);
+        return KeptConditionValue(rt, *known);
     }
     return StrictNumber(EvaluateArgument(rt, startPos, terminator, true));
 }
 
 double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text) {
     const BodyCache::Expression* known = KnownExpression(rt, place.start, place.terminator, true);
-    if (known && known->end == place.end) return conditionValue(rt, *known);
+    if (known && known->end == place.end) return KeptConditionValue(rt, *known);
     return StrictNumber(evaluateRead(rt, place, text, true));
 }
 

@@ -57,6 +57,8 @@ struct ReadPlace {
     std::string_view terminator;
     bool readCleanly;
 };
+// The number of a condition the body keeps converted.
+double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known);
 // EvaluateCondition of an argument read already (its text as ReadArgument gave it), for a
 // statement that checks more of itself between reading the argument and evaluating it.
 double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text);
