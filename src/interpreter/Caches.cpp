@@ -22,7 +22,8 @@ Caches::Caches() : stacks_(std::make_unique<StackStore>()), quick_(MakeQuickStor
 
 Caches::~Caches() = default;
 
-void Caches::bind(const std::string& text) {
+void Caches::bind(const RunningText& running) {
+    const std::string& text = running.str();
     if (!enabled) return;
     // A body's tables cost about ten bytes per character before anything is kept in them, and
     // what they keep per statement is many times the statement: a body this large (a script of
@@ -37,11 +38,11 @@ void Caches::bind(const std::string& text) {
         found = bodies_.emplace(text, std::make_unique<BodyCache>(text)).first;
         found->second->text = &found->first;
     }
-    rebind(found->second.get(), text);
+    rebind(found->second.get(), running);
 }
 
-void Caches::rebind(BodyCache* body, const std::string& text) {
-    bound_ = {body, text.data(), text.size()};
+void Caches::rebind(BodyCache* body, const RunningText& text) {
+    bound_ = {body, text.data(), text.size(), &text, text.version()};
 }
 
 }  // namespace zoq

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/RunningText.h"
+
 namespace zoq {
 
 struct CompiledExpression;
@@ -121,13 +123,15 @@ class Caches {
         BodyCache* body = nullptr;
         const char* data = nullptr;
         size_t size = 0;
+        const RunningText* running = nullptr;  // the running text bound, at this version
+        uint64_t version = 0;
     };
 
     // Makes the caches of this text the current ones (text is the running text). Only the start
     // of a body and the return from a call set the running text, and both bind; a body's run
     // gives back the binding it found when it ends, so that outside a run nothing is bound.
     // current() also checks that the running text is still the string that was bound.
-    void bind(const std::string& text);
+    void bind(const RunningText& text);
     Binding binding() const { return bound_; }
     void restore(const Binding& binding) { bound_ = binding; }
     // The caches of the running text; null when off or when the text is not the bound one. A
@@ -140,8 +144,12 @@ class Caches {
             return nullptr;
         return bound_.body;
     }
+    // The same of the running text: it is still the text bound while its version is.
+    BodyCache* current(const RunningText& text) const {
+        return bound_.running == &text && bound_.version == text.version() ? bound_.body : nullptr;
+    }
     // Binds again after a call restored the caller's text (null: nothing bound).
-    void rebind(BodyCache* body, const std::string& text);
+    void rebind(BodyCache* body, const RunningText& text);
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }

@@ -2,6 +2,7 @@
 // runs (a function body the caches hold), which a call then runs without copying it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zoq {
@@ -19,16 +20,27 @@ class RunningText {
     const char* data() const { return text_->data(); }
     char operator[](size_t i) const { return (*text_)[i]; }
 
+    // One more with every change of the text that runs, so that what was found for one text
+    // is not taken for another's.
+    uint64_t version() const { return version_; }
+
     // A copy of the text becomes the running text.
     RunningText& operator=(const std::string& text) {
+        ++version_;
         own_ = text;
         text_ = &own_;
         return *this;
     }
     // The text itself becomes the running text; it must outlive its run.
-    void refer(const std::string& text) { text_ = &text; }
+    void refer(const std::string& text) {
+        ++version_;
+        text_ = &text;
+    }
     // The storage of the copy, to be handed on once nothing runs from it.
-    std::string& storage() { return own_; }
+    std::string& storage() {
+        ++version_;
+        return own_;
+    }
 
     // The running text taken aside while a call runs its own, and brought back after it.
     struct Saved {
@@ -36,6 +48,7 @@ class RunningText {
         const std::string* text = nullptr;  // the text referred to; null: the copy in own
     };
     Saved setAside() {
+        ++version_;
         Saved saved;
         if (text_ == &own_) {
             saved.own = std::move(own_);
@@ -48,6 +61,7 @@ class RunningText {
     }
     // Gives back the storage the call's copy had, when the caller's copy takes its place.
     std::string restore(Saved&& saved) {
+        ++version_;
         if (saved.text) {
             text_ = saved.text;
             return std::string();
@@ -61,6 +75,7 @@ class RunningText {
   private:
     std::string own_;
     const std::string* text_ = &own_;
+    uint64_t version_ = 0;
 };
 
 }  // namespace zoq
