@@ -217,10 +217,14 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
         }
         reexamine = false;
         if (isSkipped(codeAt(rt.CurrentText, run.Position))) {
-            // Nothing changes while blanks are passed, so with no stop pending they go at once.
-            run.Position = rt.resetI || rt.FinishRequested ? run.Position + 1
-                                                           : nextCode(rt, run.Position, run.Length);
-            continue;
+            if (rt.resetI || rt.FinishRequested) {
+                run.Position += 1;
+                continue;
+            }
+            // Nothing changes while blanks are passed, so with no stop pending they go at once,
+            // and the next statement runs without the round's checks made again.
+            run.Position = nextCode(rt, run.Position, run.Length);
+            if (run.Position > run.Length) return true;
         }
         EndIfRequested(rt);
         rt.ScanPosition = run.Position;
