@@ -407,14 +407,27 @@ constexpr size_t kNumbersDepth = 8;
 
 bool isNumberPlan(const QuickPlan& plan) {
     if (plan.calls || plan.depth > kNumbersDepth || plan.steps.empty()) return false;
-    if (plan.target != QuickTarget::None && plan.target != QuickTarget::Name) return false;
+    if (plan.target == QuickTarget::Append) return false;
     // A variable alone, whose value passes on as it is.
-    if (plan.steps.size() == 1) return plan.steps[0].kind == QuickKind::Variable;
+    if (plan.steps.size() == 1) {
+        return plan.steps[0].kind == QuickKind::Variable && plan.target != QuickTarget::Element;
+    }
+    // Otherwise the value is computed: an operand's text would pass on as it is written.
+    switch (plan.steps.back().kind) {
+        case QuickKind::Binary:
+        case QuickKind::Not:
+        case QuickKind::Negate:
+            break;
+        default:
+            return false;
+    }
     for (const QuickStep& q : plan.steps) {
         switch (q.kind) {
             case QuickKind::Variable:
             case QuickKind::Not:
             case QuickKind::Negate:
+            case QuickKind::Element:
+            case QuickKind::TargetElement:
                 break;
             case QuickKind::Literal:
                 if (!q.numeric) return false;
@@ -439,8 +452,11 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
                   plan_->target == QuickTarget::None;
     plan_->numbers = isNumberPlan(*plan_);
-    plan_->pair =
-        plan_->numbers && plan_->steps.size() == 3 && plan_->steps[2].kind == QuickKind::Binary;
+    const auto operand = [](const QuickStep& q) {
+        return q.kind == QuickKind::Variable || q.kind == QuickKind::Literal;
+    };
+    plan_->pair = plan_->numbers && plan_->steps.size() == 3 && operand(plan_->steps[0]) &&
+                  operand(plan_->steps[1]) && plan_->steps[2].kind == QuickKind::Binary;
     return plan_;
 }
 
@@ -457,17 +473,24 @@ struct ElementPlace {
     int16_t index = 0;
 };
 
-// The element "name[index]" names, when it is one inside the array.
-bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& place) {
+// The array "name[" names: null when it is none, or the name is the function's own.
+VariableRecord* arrayOf(Runtime& rt, const Step& s) {
     if (IsOwnFunctionName(rt, s.text)) {
-        return false;
+        return nullptr;
     }
     const int16_t slot = SlotOfName(rt, s);
-    if (slot < 1) return false;
+    if (slot < 1) return nullptr;
     VariableRecord& array = rt.VariableTable[static_cast<size_t>(slot)];
+    return array.IsArray ? &array : nullptr;
+}
+
+// The element "name[index]" names, when it is one inside the array.
+bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& place) {
+    VariableRecord* array = arrayOf(rt, s);
+    if (!array) return false;
     const int16_t i = toInt16(index.value());
-    if (!array.IsArray || i < 0 || i > array.UpperBound) return false;
-    place = {&array, i};
+    if (i < 0 || i > array->UpperBound) return false;
+    place = {array, i};
     return true;
 }
 
@@ -898,10 +921,22 @@ inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
 
 // A number plan run on its numbers; false, having changed nothing, when the quick run must
 // handle it.
+// The element at a whole index that toInt16 keeps as it is, when elementOf finds it.
+bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place) {
+    if (index < 0 || index > 32767) return false;
+    const auto i = static_cast<int16_t>(index);
+    if (static_cast<double>(i) != index) return false;
+    VariableRecord* array = arrayOf(rt, s);
+    if (!array || i > array->UpperBound) return false;
+    place = {array, i};
+    return true;
+}
+
 bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                 std::string& value, KnownNumber* number) {
     double stack[kNumbersDepth];
     size_t top = 0;
+    ElementPlace target;
     if (plan.pair) {
         // The commonest shape, two operands and their operator, without the loop.
         if (!numberOperand(rt, plan.steps[0], steps, stack[0]) ||
@@ -938,6 +973,18 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 if (!IsShortWhole(stack[top - 1])) return false;
                 stack[top - 1] = -stack[top - 1] + 0.0;
                 break;
+            case QuickKind::Element: {
+                ElementPlace place;
+                if (!numberElement(rt, steps[q.step], stack[top - 1], place) ||
+                    !PlainInteger(place.array->Elements.at(place.index), stack[top - 1])) {
+                    return false;
+                }
+                break;
+            }
+            case QuickKind::TargetElement:
+                --top;
+                if (!numberElement(rt, steps[q.step], stack[top], target)) return false;
+                break;
             default:
                 return false;
         }
@@ -951,13 +998,18 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         value.clear();
         return true;
     }
-    if (number) {
+    if (number && plan.target == QuickTarget::None) {
         number->value = r;
         number->known = true;
         return true;
     }
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(r));
+    if (plan.target == QuickTarget::Element) {
+        target.array->Elements.mutableAt(target.index).assign(digits, written.ptr);
+        value.clear();
+        return true;
+    }
     value.assign(digits, written.ptr);
     return true;
 }
