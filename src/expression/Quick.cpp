@@ -919,8 +919,6 @@ inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
     return true;
 }
 
-// A number plan run on its numbers; false, having changed nothing, when the quick run must
-// handle it.
 // The element at a whole index that toInt16 keeps as it is, when elementOf finds it.
 bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place) {
     if (index < 0 || index > 32767) return false;
@@ -932,6 +930,8 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
     return true;
 }
 
+// A number plan run on its numbers; false, having changed nothing, when the quick run must
+// handle it.
 bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                 std::string& value, KnownNumber* number) {
     double stack[kNumbersDepth];
