@@ -64,13 +64,9 @@ CaseMark caseMarkAt(const Runtime& rt, int32_t i) {
 // The first position from i on where findCase has a keyword to decide on, and the keyword,
 // passing over quoted text; past the end when there is none. The labels are evaluated each time
 // they are reached, but where they stand depends on the text alone, so a body remembers it.
-int32_t caseMark(const Runtime& rt, int32_t from, CaseMark& mark) {
-    BodyCache* body = rt.caches.current(rt.CurrentText);
+[[gnu::noinline]] int32_t findCaseMark(const Runtime& rt, BodyCache* body, int32_t from,
+                                       CaseMark& mark) {
     const bool kept = body && from >= 1 && static_cast<size_t>(from) < body->caseMarks.size();
-    if (kept && body->caseMarks[static_cast<size_t>(from)] != 0) {
-        mark = static_cast<CaseMark>(body->caseKinds[static_cast<size_t>(from)]);
-        return body->caseMarks[static_cast<size_t>(from)];
-    }
     int32_t i = from;
     mark = CaseMark::None;
     for (; i <= textLength(rt); ++i) {
@@ -83,6 +79,15 @@ int32_t caseMark(const Runtime& rt, int32_t from, CaseMark& mark) {
         body->caseKinds[static_cast<size_t>(from)] = static_cast<int8_t>(mark);
     }
     return i;
+}
+
+inline int32_t caseMark(const Runtime& rt, BodyCache* body, int32_t from, CaseMark& mark) {
+    const bool kept = body && from >= 1 && static_cast<size_t>(from) < body->caseMarks.size();
+    if (kept && body->caseMarks[static_cast<size_t>(from)] != 0) {
+        mark = static_cast<CaseMark>(body->caseKinds[static_cast<size_t>(from)]);
+        return body->caseMarks[static_cast<size_t>(from)];
+    }
+    return findCaseMark(rt, body, from, mark);
 }
 
 // The labels are evaluated in order until one gives the switch's value. Once every label of a
@@ -305,8 +310,9 @@ bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
     int32_t depth = 0;
     CaseMark mark = CaseMark::None;
-    for (int32_t i = caseMark(rt, startPos, mark); i <= textLength(rt);
-         i = caseMark(rt, i + 1, mark)) {
+    BodyCache* body = rt.caches.current(rt.CurrentText);
+    for (int32_t i = caseMark(rt, body, startPos, mark); i <= textLength(rt);
+         i = caseMark(rt, body, i + 1, mark)) {
         switch (mark) {
             case CaseMark::Case: {
                 if (depth > 0) {
@@ -315,6 +321,7 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
                 }
                 int32_t afterLabel = i + 5;
                 if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
+                body = rt.caches.current(rt.CurrentText);  // the labels may have called
                 i = afterLabel - 1;
                 break;
             }
