@@ -223,6 +223,8 @@ struct QuickPlan {
     // is a whole number.
     bool numbers = false;
     bool pair = false;  // a number plan of two operands and their operator
+    // A pair whose first operand is the variable it is assigned to ("n = n + 1").
+    bool pairOnTarget = false;
 };
 
 QuickStore* MakeQuickStore() {
@@ -457,14 +459,17 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     };
     plan_->pair = plan_->numbers && plan_->steps.size() == 3 && operand(plan_->steps[0]) &&
                   operand(plan_->steps[1]) && plan_->steps[2].kind == QuickKind::Binary;
+    plan_->pairOnTarget = plan_->pair && plan_->target == QuickTarget::Name &&
+                          plan_->steps[0].kind == QuickKind::Variable &&
+                          steps_[plan_->steps[0].step].text == steps_[plan_->targetStep].text;
     return plan_;
 }
 
 // The variable of a plain name; null when it is none, or is an array.
-const VariableRecord* scalarOf(Runtime& rt, const Step& s) {
+VariableRecord* scalarOf(Runtime& rt, const Step& s) {
     const int16_t slot = SlotOfName(rt, s);
     if (slot < 1) return nullptr;
-    const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
 }
 
@@ -937,6 +942,19 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
     double stack[kNumbersDepth];
     size_t top = 0;
     ElementPlace target;
+    if (plan.pairOnTarget) {
+        // The variable read first is the one written: found once. Reading the second operand
+        // changes nothing.
+        VariableRecord* home = scalarOf(rt, steps[plan.steps[0].step]);
+        if (!home || !home->Value.number(stack[0]) ||
+            !numberOperand(rt, plan.steps[1], steps, stack[1]) ||
+            !wholeResult(plan.steps[2].op, stack[0], stack[1], stack[0])) {
+            return false;
+        }
+        home->Value.setWhole(stack[0]);
+        value.clear();
+        return true;
+    }
     if (plan.pair) {
         // The commonest shape, two operands and their operator, without the loop.
         if (!numberOperand(rt, plan.steps[0], steps, stack[0]) ||
