@@ -4,19 +4,14 @@
 
 namespace zoq {
 
-namespace {
-
-volatile std::sig_atomic_t requestedStatus = -1;
-
-}  // namespace
+volatile std::sig_atomic_t requestedEndStatus = -1;
 
 void RequestEnd(int status) noexcept {
-    if (requestedStatus < 0) requestedStatus = status;
+    if (requestedEndStatus < 0) requestedEndStatus = status;
 }
 
-void EndIfRequested(Runtime& rt) {
-    const int status = requestedStatus;
-    if (status >= 0) endProgram(rt, status);
+void EndAsRequested(Runtime& rt, int status) {
+    endProgram(rt, status);
 }
 
 }  // namespace zoq

@@ -5,13 +5,22 @@
 // else safely.
 #pragma once
 
+#include <csignal>
+
 #include "Runtime.h"
 
 namespace zoq {
 
+// The status requested, -1 while none is: read before every statement.
+extern volatile std::sig_atomic_t requestedEndStatus;
+
 // Safe to call from a signal handler; the first request wins.
 void RequestEnd(int status) noexcept;
+[[noreturn]] void EndAsRequested(Runtime& rt, int status);
 // Ends the program with the requested status when a request is pending.
-void EndIfRequested(Runtime& rt);
+inline void EndIfRequested(Runtime& rt) {
+    const int status = requestedEndStatus;
+    if (status >= 0) EndAsRequested(rt, status);
+}
 
 }  // namespace zoq
