@@ -784,9 +784,17 @@ bool QuickRun::holdTarget() {
 bool QuickRun::write(QuickValue& v) {
     if (plan_.calls) {
         if (plan_.target == QuickTarget::None) return true;
-        VariableRecord source = v.take();
-        if (!(source.IsArray && source.ElementIndex == -1)) source.Elements.clear();
-        AssignRecord(rt_, *targetRecord_, std::move(source));
+        // A record held (a call's result) is the source where it lies.
+        VariableRecord taken;
+        VariableRecord* source = &taken;
+        if (v.held) {
+            v.held = false;
+            source = &v.record;
+        } else {
+            v.takeInto(taken);
+        }
+        if (!(source->IsArray && source->ElementIndex == -1)) source->Elements.clear();
+        AssignRecord(rt_, *targetRecord_, std::move(*source));
         return true;
     }
     switch (plan_.target) {
