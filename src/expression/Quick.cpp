@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -205,6 +204,7 @@ struct QuickStore {
     struct Level {
         std::vector<QuickValue> values;
         std::vector<VariableRecord> arguments;  // a call's, kept for their storage
+        VariableRecord target;                  // the place an assignment writes
     };
     std::vector<std::unique_ptr<Level>> levels;
     size_t calling = 0;  // levels in use
@@ -618,6 +618,7 @@ class StackFrame {
         if (mine.values.size() < plan.depth) mine.values.resize(plan.depth);
         values_ = mine.values.data();
         arguments_ = &mine.arguments;
+        target_ = &mine.target;
     }
     ~StackFrame() {
         if (!calling_) return;
@@ -633,6 +634,8 @@ class StackFrame {
         arguments_->clear();
         return *arguments_;
     }
+    // A calling plan's record of its target's place (CopyPlace sets what is read of it).
+    VariableRecord& target() { return *target_; }
 
   private:
     static constexpr size_t kLevelsKept = 32;
@@ -640,6 +643,7 @@ class StackFrame {
     bool calling_;
     QuickValue* values_ = nullptr;
     std::vector<VariableRecord>* arguments_ = nullptr;
+    VariableRecord* target_ = nullptr;
 };
 
 // While a call runs, the caller's evaluation holds two stacks of the pool, as the full one does.
@@ -679,7 +683,7 @@ class QuickRun {
     // it does the full evaluation's way, and a fault goes to the caller's report.
     bool called_ = false;
     // A calling plan's target, as the full evaluation holds it.
-    std::optional<VariableRecord> targetRecord_;
+    VariableRecord* targetRecord_ = nullptr;
 };
 
 bool QuickRun::step(const QuickStep& q) {
@@ -771,13 +775,15 @@ bool QuickRun::holdTarget() {
     const Step& s = steps_[plan_.targetStep];
     const int16_t slot = SlotOfName(rt_, s);
     if (slot != -1) {
-        CopyPlace(targetRecord_.emplace(), rt_.VariableTable[static_cast<size_t>(slot)]);
+        targetRecord_ = &values_.target();
+        CopyPlace(*targetRecord_, rt_.VariableTable[static_cast<size_t>(slot)]);
         return true;
     }
     if (!IsOwnFunctionName(rt_, s.text)) {
         return false;
     }
-    CopyPlace(targetRecord_.emplace(), rt_.CallStack[static_cast<size_t>(rt_.CallDepth)]);
+    targetRecord_ = &values_.target();
+    CopyPlace(*targetRecord_, rt_.CallStack[static_cast<size_t>(rt_.CallDepth)]);
     return true;
 }
 
