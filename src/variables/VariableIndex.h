@@ -110,6 +110,8 @@ struct RememberedSlot {
 
     int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
         if (entry && entry->changes == changes && pid == asking) return slot;
+        // A name nobody holds (a function's own name) is no variable for any call.
+        if (entry && entry->byPid.empty()) return -1;
         return lookUp(index, name, asking);
     }
 
