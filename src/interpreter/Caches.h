@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,14 +31,20 @@ template <typename Value>
 class PositionStore {
   public:
     const Value* find(int32_t position, std::string_view key) const {
-        const size_t at = static_cast<size_t>(position);
-        if (at >= first_.size() || first_[at] == 0) return nullptr;
-        for (uint32_t i = first_[at]; i != 0;) {
-            const Entry& e = *entries_[i - 1];
-            if (sameKey(e.key, key)) return &e.value;
-            i = e.next;
-        }
-        return nullptr;
+        return findKey(position, [key](const std::string& k) { return sameKey(k, key); });
+    }
+    // The value whose key is the pieces joined, found without joining them.
+    const Value* findJoined(int32_t position,
+                            std::initializer_list<std::string_view> pieces) const {
+        return findKey(position, [pieces](const std::string& k) {
+            size_t at = 0;
+            for (const std::string_view piece : pieces) {
+                if (k.size() - at < piece.size() || k.compare(at, piece.size(), piece) != 0)
+                    return false;
+                at += piece.size();
+            }
+            return at == k.size();
+        });
     }
     void put(int32_t position, std::string_view key, const Value& value) {
         const size_t at = static_cast<size_t>(position);
@@ -47,6 +54,17 @@ class PositionStore {
     }
 
   private:
+    template <typename Match>
+    const Value* findKey(int32_t position, Match match) const {
+        const size_t at = static_cast<size_t>(position);
+        if (at >= first_.size() || first_[at] == 0) return nullptr;
+        for (uint32_t i = first_[at]; i != 0;) {
+            const Entry& e = *entries_[i - 1];
+            if (match(e.key)) return &e.value;
+            i = e.next;
+        }
+        return nullptr;
+    }
     // Keys are a few characters long: compared in place.
     static bool sameKey(const std::string& a, std::string_view b) {
         if (a.size() != b.size()) return false;

@@ -157,10 +157,13 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view te
 
 void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
                         const std::string& name, std::string_view then) {
-    // The key as EvaluateArgument makes it, in storage kept from one return to the next.
-    thread_local std::string key;
-    (((key.assign(terminator) += '\0') += name) += then);
-    if (const BodyCache::Expression* known = KnownExpression(rt, startPos, key, false)) {
+    // The key EvaluateArgument makes: the terminator, a '\0', name and then.
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    const BodyCache::Expression* known =
+        body ? body->expressions.findJoined(startPos,
+                                            {terminator, std::string_view("\0", 1), name, then})
+             : nullptr;
+    if (known && !known->equalsCompares) {
         startPos = known->end;
         RunCompiled(rt, *known->compiled, known->text);
         return;
