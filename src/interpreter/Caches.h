@@ -106,6 +106,8 @@ struct BodyCache {
         std::shared_ptr<const CompiledExpression> compiled;
         // A do's condition: the "loop" it needs was found after it without a report.
         mutable bool loopFollows = false;
+        // An if's condition: where scanning goes on when it does not hold (0 unknown).
+        mutable int32_t notTaken = 0;
     };
     PositionStore<Expression> expressions;
     // The labels of a case, each with its conversion, by the position after "case ".

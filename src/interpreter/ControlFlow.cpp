@@ -66,6 +66,19 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
 
 Ending IfStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 3;
+    // A condition the body keeps also keeps where its branch ends.
+    if (const BodyCache::Expression* kept = KnownExpression(rt, pos, "then", true)) {
+        if (KeptConditionValue(rt, *kept) != 0) {
+            run.Position = kept->end;
+        } else if (kept->notTaken != 0) {
+            run.Position = kept->notTaken;
+        } else {
+            const uint64_t before = rt.caches.reports;
+            run.Position = FindIfEnd(rt, kept->end, true);
+            if (rt.caches.reports == before) kept->notTaken = run.Position;
+        }
+        return Ending::Advance;
+    }
     const bool holds = EvaluateCondition(rt, pos, "then") != 0;
     run.Position = holds ? pos : FindIfEnd(rt, pos, true);
     return Ending::Advance;
