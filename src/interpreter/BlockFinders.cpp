@@ -291,6 +291,19 @@ template <typename Compute>
 int32_t remembered(Runtime& rt, Finder finder, int32_t startPos, const std::string& key,
                    Compute compute) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
+    // Most starts have one finder only: its end is read from the body's table by position.
+    const size_t at = static_cast<size_t>(startPos);
+    const bool plain = body && key.empty() && startPos >= 1 && at < body->blockKinds.size();
+    if (plain && body->blockKinds[at] == static_cast<char>(finder)) return body->blockAt[at];
+    if (plain && body->blockKinds[at] == 0) {
+        const uint64_t before = rt.caches.reports;
+        const int32_t end = compute();
+        if (rt.caches.reports == before) {
+            body->blockKinds[at] = static_cast<char>(finder);
+            body->blockAt[at] = end;
+        }
+        return end;
+    }
     // The key: the finder's letter, then the loop variable's name.
     const char letter = static_cast<char>(finder);
     std::string joined;

@@ -13,7 +13,9 @@ BodyCache::BodyCache(const std::string& body)
     : statements(body.size() + 2, 0),
       nextCode(body.size() + 2, 0),
       caseMarks(body.size() + 2, 0),
-      caseKinds(body.size() + 2, 0) {}
+      caseKinds(body.size() + 2, 0),
+      blockKinds(body.size() + 2, 0),
+      blockAt(body.size() + 2, 0) {}
 
 Caches::Caches() : stacks_(std::make_unique<StackStore>()), quick_(MakeQuickStore()) {
     const char* off = std::getenv("ZOQ_NO_CACHE");
@@ -25,7 +27,7 @@ Caches::~Caches() = default;
 void Caches::bind(const RunningText& running) {
     const std::string& text = running.str();
     if (!enabled) return;
-    // A body's tables cost about ten bytes per character before anything is kept in them, and
+    // A body's tables cost about fifteen bytes per character before anything is kept in them, and
     // what they keep per statement is many times the statement: a body this large (a script of
     // plain statements, each run once) runs uncached, so that memory stays a small multiple of
     // the script.

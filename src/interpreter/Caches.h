@@ -98,6 +98,10 @@ struct BodyCache {
     PositionStore<Argument> arguments;  // by start and terminator
     PositionStore<int32_t> found;       // FindOutsideQuotes, by start and target
     PositionStore<int32_t> blockEnds;   // by start, finder and loop variable
+    // The block end found from a start by the one finder without a loop variable used there
+    // first (its letter; 0 none yet).
+    std::vector<char> blockKinds;
+    std::vector<int32_t> blockAt;
     // An argument read and converted as an expression, by start and terminator.
     struct Expression {
         int32_t end;
