@@ -60,9 +60,15 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
 
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
                                   std::vector<VariableRecord>& arguments) {
-    VariableRecord result = CallExpressionFunction(rt, name, arguments);
-    digitTruth(result.Value);
+    VariableRecord result;
+    CallScriptFunction(rt, name, arguments, result);
     return result;
+}
+
+void CallScriptFunction(Runtime& rt, const std::string& name,
+                        std::vector<VariableRecord>& arguments, VariableRecord& result) {
+    CallExpressionFunction(rt, name, arguments, result);
+    digitTruth(result.Value);
 }
 
 }  // namespace zoq

@@ -15,5 +15,8 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
 // What CallBuiltin gives for a name that is no built-in: the script function's result.
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
                                   std::vector<VariableRecord>& arguments);
+// The same, into result.
+void CallScriptFunction(Runtime& rt, const std::string& name,
+                        std::vector<VariableRecord>& arguments, VariableRecord& result);
 
 }  // namespace zoq

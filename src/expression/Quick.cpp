@@ -104,6 +104,10 @@ struct QuickValue {
     }
     void hold(VariableRecord&& full) {
         record = std::move(full);
+        holdRecord();
+    }
+    // The value is the record, put in place already.
+    void holdRecord() {
         double known = 0;
         if (record.Value.unwritten(known)) {
             number = known;
@@ -765,7 +769,9 @@ void QuickRun::call(const QuickStep& q) {
         values_[i].takeInto(arguments.emplace_back());
     top_ = first;
     called_ = true;
-    values_[top_].hold(CallScriptFunction(rt_, plan_.functions[q.function], arguments));
+    QuickValue& result = values_[top_];
+    CallScriptFunction(rt_, plan_.functions[q.function], arguments, result.record);
+    result.holdRecord();
     ++top_;
 }
 

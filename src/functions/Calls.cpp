@@ -86,7 +86,7 @@ SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
     return saved;
 }
 
-VariableRecord popFrame(Runtime& rt, SavedState& saved) {
+void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     DeleteVariables(rt, rt.CurrentPid);
     PopForLoops(rt, rt.CurrentPid);
     rt.CurrentPid = saved.pid;
@@ -95,9 +95,8 @@ VariableRecord popFrame(Runtime& rt, SavedState& saved) {
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
     // What the frame held moves out with the result; the next call at this depth resets the rest.
-    VariableRecord result = std::move(rt.CallStack[static_cast<size_t>(rt.CallDepth)]);
+    result = std::move(rt.CallStack[static_cast<size_t>(rt.CallDepth)]);
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
-    return result;
 }
 
 void bindArgument(Runtime& rt, const Parameter& param, const VariableRecord& argument,
@@ -118,11 +117,18 @@ class FrameGuard {
   public:
     FrameGuard(Runtime& rt, SavedState& saved) : rt_(rt), saved_(saved) {}
     ~FrameGuard() {
-        if (!done_) popFrame(rt_, saved_);
+        if (done_) return;
+        VariableRecord gone;
+        popFrame(rt_, saved_, gone);
+    }
+    void finish(VariableRecord& result) {
+        done_ = true;
+        popFrame(rt_, saved_, result);
     }
     VariableRecord finish() {
-        done_ = true;
-        return popFrame(rt_, saved_);
+        VariableRecord result;
+        finish(result);
+        return result;
     }
 
   private:
@@ -208,13 +214,22 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
                                       std::vector<VariableRecord>& arguments) {
+    VariableRecord result;
+    CallExpressionFunction(rt, name, arguments, result);
+    return result;
+}
+
+void CallExpressionFunction(Runtime& rt, const std::string& name,
+                            std::vector<VariableRecord>& arguments, VariableRecord& result) {
     if (equalsNoCase(name, "main")) {
         ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
-        return VariableRecord();
+        result = VariableRecord();
+        return;
     }
     if (!rt.HasFunctions) {
         reportUndefined(rt, name);
-        return VariableRecord();
+        result = VariableRecord();
+        return;
     }
     const int16_t index = FindFunction(rt, name, true);
     // The table is filled once by the linker and never changes while the script runs.
@@ -231,14 +246,15 @@ VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
             ReportError(rt, kind::Syntax, wrongNumber(name),
                         rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);
             guard.finish();
-            return VariableRecord();
+            result = VariableRecord();
+            return;
         }
         for (size_t k = 0; k < arguments.size(); ++k) {
             bindArgument(rt, params[k], arguments[k], name);
         }
     }
     LinkFunctionBody(rt, entry);
-    return guard.finish();
+    guard.finish(result);
 }
 
 VariableRecord CallFunction(Runtime& rt, const std::string& name,

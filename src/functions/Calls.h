@@ -22,6 +22,9 @@ int32_t CurrentFunctionOffset(const Runtime& rt);
 // A call written in an expression; arguments first argument first. Returns the frame.
 VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
                                       std::vector<VariableRecord>& arguments);
+// The same, the frame moved into result.
+void CallExpressionFunction(Runtime& rt, const std::string& name,
+                            std::vector<VariableRecord>& arguments, VariableRecord& result);
 // The host's call of a script function; each argument's Name is the parameter it binds.
 VariableRecord CallFunction(Runtime& rt, const std::string& name,
                             const std::vector<VariableRecord>& arguments);
