@@ -229,6 +229,9 @@ struct QuickPlan {
     bool pair = false;  // a number plan of two operands and their operator
     // A pair whose first operand is the variable it is assigned to ("n = n + 1").
     bool pairOnTarget = false;
+    // Two operands, each a variable or a text literal that reads as no number, compared: run
+    // on their texts while neither reads as a number.
+    bool textPair = false;
 };
 
 QuickStore* MakeQuickStore() {
@@ -448,6 +451,28 @@ bool isNumberPlan(const QuickPlan& plan) {
     return true;
 }
 
+bool isTextOperand(const QuickStep& q, const std::vector<Step>& steps) {
+    if (q.kind == QuickKind::Variable) return true;
+    return q.kind == QuickKind::Literal && !q.numeric && !IsNumericText(steps[q.step].text);
+}
+
+bool isTextPair(const QuickPlan& plan, const std::vector<Step>& steps) {
+    if (plan.calls || plan.target != QuickTarget::None || plan.steps.size() != 3) return false;
+    switch (plan.steps[2].op) {
+        case ValueOperator::Less:
+        case ValueOperator::Greater:
+        case ValueOperator::LessOrEqual:
+        case ValueOperator::GreaterOrEqual:
+        case ValueOperator::NotEqual:
+        case ValueOperator::Equal:
+            break;
+        default:
+            return false;
+    }
+    return plan.steps[2].kind == QuickKind::Binary && isTextOperand(plan.steps[0], steps) &&
+           isTextOperand(plan.steps[1], steps);
+}
+
 std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     if (steps_.empty() || steps_.size() > 256) return nullptr;
     for (size_t i = 0; i < steps_.size(); ++i) {
@@ -466,6 +491,7 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     plan_->pairOnTarget = plan_->pair && plan_->target == QuickTarget::Name &&
                           plan_->steps[0].kind == QuickKind::Variable &&
                           steps_[plan_->steps[0].step].text == steps_[plan_->targetStep].text;
+    plan_->textPair = isTextPair(*plan_, steps_);
     return plan_;
 }
 
@@ -1052,6 +1078,38 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
     return true;
 }
 
+// The text of a text pair's operand; false when it reads as a number (or is no scalar).
+bool pairText(Runtime& rt, const QuickStep& q, const std::vector<Step>& steps,
+              std::string_view& text) {
+    if (q.kind == QuickKind::Literal) {
+        text = steps[q.step].text;
+        return true;
+    }
+    const VariableRecord* v = scalarOf(rt, steps[q.step]);
+    double known = 0;
+    if (!v || v->Value.number(known)) return false;
+    text = v->Value.str();
+    return !IsNumericText(text);
+}
+
+// A text pair compared as binary compares two texts that read as no number.
+bool runTextPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                 std::string& value, KnownNumber* number) {
+    std::string_view a;
+    std::string_view b;
+    if (!pairText(rt, plan.steps[0], steps, a) || !pairText(rt, plan.steps[1], steps, b)) {
+        return false;
+    }
+    const bool holds = RelationHolds(a.compare(b), plan.steps[2].op);
+    if (number) {
+        number->value = holds ? 1 : 0;
+        number->known = true;
+    } else {
+        value.assign(holds ? "1" : "0");
+    }
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
@@ -1073,6 +1131,7 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
     }
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (plan.numbers && runNumbers(rt, plan, steps, value, number)) return true;
+    if (plan.textPair && runTextPair(rt, plan, steps, value, number)) return true;
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);
