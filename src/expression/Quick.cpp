@@ -1122,6 +1122,15 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return &steps[plan.steps[0].step].text;
 }
 
+bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                   KnownNumber& number) {
+    if (!plan.numbers || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) {
+        return false;
+    }
+    std::string unused;
+    return runNumbers(rt, plan, steps, unused, &number);
+}
+
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number) {
     // The full evaluation holds two stacks of the pool while it runs.

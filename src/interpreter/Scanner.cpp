@@ -6,7 +6,9 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
+#include "expression/Quick.h"
 #include "functions/Calls.h"
 #include "host/EndRequest.h"
 #include "interpreter/BlockFinders.h"
@@ -180,7 +182,11 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
     if (const BodyCache::Expression* known =
             KnownExpression(rt.DevMode ? nullptr : body, run.Position, ";", false)) {
         run.Position = known->end;
-        RunCompiled(rt, *known->compiled, known->text);
+        const CompiledExpression& compiled = *known->compiled;
+        KnownNumber number;
+        if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+            RunCompiled(rt, compiled, known->text);
+        }
         return Ending::Advance;
     }
     return runExpression(rt, run);

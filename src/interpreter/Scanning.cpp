@@ -4,6 +4,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
+#include "expression/Quick.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
 
@@ -83,6 +84,10 @@ std::string evaluateRead(Runtime& rt, const ReadPlace& place, std::string text,
 // being written as text and read back.
 double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known) {
     KnownNumber number;
+    const CompiledExpression& compiled = *known.compiled;
+    if (compiled.quick && RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+        return number.value;
+    }
     const std::string value = EvaluateCompiled(rt, *known.compiled, known.text, &number);
     return number.known ? number.value : StrictNumber(value);
 }
