@@ -1124,11 +1124,13 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
 
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number) {
-    if (!plan.numbers || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) {
+    if (!(plan.numbers || plan.textPair) || !rt.caches.enabled ||
+        rt.StackPoolSize >= kStackPoolLimit - 1) {
         return false;
     }
     std::string unused;
-    return runNumbers(rt, plan, steps, unused, &number);
+    return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
+                        : runTextPair(rt, plan, steps, unused, &number);
 }
 
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
