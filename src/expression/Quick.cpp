@@ -232,6 +232,8 @@ struct QuickPlan {
     // Two operands, each a variable or a text literal that reads as no number, compared: run
     // on their texts while neither reads as a number.
     bool textPair = false;
+    // An append of one literal or variable ("s = s & t").
+    bool appendOne = false;
 };
 
 QuickStore* MakeQuickStore() {
@@ -492,6 +494,9 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
                           plan_->steps[0].kind == QuickKind::Variable &&
                           steps_[plan_->steps[0].step].text == steps_[plan_->targetStep].text;
     plan_->textPair = isTextPair(*plan_, steps_);
+    plan_->appendOne =
+        plan_->target == QuickTarget::Append && plan_->steps.size() == 1 &&
+        (plan_->steps[0].kind == QuickKind::Variable || plan_->steps[0].kind == QuickKind::Literal);
     return plan_;
 }
 
@@ -610,6 +615,22 @@ VariableRecord* nameTarget(Runtime& rt, const Step& s) {
     }
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
     return frame.IsReturnSlot && !frame.IsArray ? &frame : nullptr;
+}
+
+// "name = name & tail": the tail appended where the variable lives (a copy first when it is
+// part of that text); false when the name is no place to write.
+bool appendTo(Runtime& rt, const Step& target, std::string_view tail) {
+    VariableRecord* home = nameTarget(rt, target);
+    if (!home) return false;
+    const bool inside =
+        tail.data() >= home->Value.data() && tail.data() < home->Value.data() + home->Value.size();
+    if (inside) {
+        const std::string copy(tail);
+        home->Value.append(copy);
+    } else {
+        home->Value.append(tail.data(), tail.size());
+    }
+    return true;
 }
 
 void store(std::string& home, QuickValue& v) {
@@ -847,20 +868,8 @@ bool QuickRun::write(QuickValue& v) {
         case QuickTarget::Element:
             store(target_.array->Elements.mutableAt(target_.index), v);
             return true;
-        case QuickTarget::Append: {
-            VariableRecord* home = nameTarget(rt_, steps_[plan_.targetStep]);
-            if (!home) return false;
-            const std::string_view tail = v.text();
-            const bool inside = tail.data() >= home->Value.data() &&
-                                tail.data() < home->Value.data() + home->Value.size();
-            if (inside) {
-                const std::string copy(tail);
-                home->Value.append(copy);
-            } else {
-                home->Value.append(tail.data(), tail.size());
-            }
-            return true;
-        }
+        case QuickTarget::Append:
+            return appendTo(rt_, steps_[plan_.targetStep], v.text());
     }
     return false;
 }
@@ -1110,6 +1119,31 @@ bool runTextPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& st
     return true;
 }
 
+bool appendOne(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps) {
+    const QuickStep& q = plan.steps[0];
+    const Step& target = steps[plan.targetStep];
+    if (q.kind == QuickKind::Literal) return appendTo(rt, target, steps[q.step].text);
+    const VariableRecord* v = scalarOf(rt, steps[q.step]);
+    if (!v) return false;
+    double known = 0;
+    if (!v->Value.unwritten(known)) return appendTo(rt, target, v->Value.str());
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(known));
+    return appendTo(rt, target,
+                    std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+}
+
+// An append of one operand, read as the quick run reads it: a literal's text as written, a
+// variable's text, or the digits of its number without a text. A fault (no memory for the
+// longer text) leaves the text as it was and goes to the full evaluation, as in the quick run.
+bool runAppend(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps) {
+    try {
+        return appendOne(rt, plan, steps);
+    } catch (const Fault&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
@@ -1124,13 +1158,19 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
 
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number) {
-    if (!(plan.numbers || plan.textPair) || !rt.caches.enabled ||
+    if (!(plan.numbers || plan.textPair || plan.appendOne) || !rt.caches.enabled ||
         rt.StackPoolSize >= kStackPoolLimit - 1) {
         return false;
     }
-    std::string unused;
-    return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
-                        : runTextPair(rt, plan, steps, unused, &number);
+    if (plan.appendOne) return runAppend(rt, plan, steps);
+    // A fault (no memory for an element's copy) goes to the evaluation that reports it.
+    try {
+        std::string unused;
+        return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
+                            : runTextPair(rt, plan, steps, unused, &number);
+    } catch (const Fault&) {
+        return false;
+    }
 }
 
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
@@ -1143,6 +1183,10 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (plan.numbers && runNumbers(rt, plan, steps, value, number)) return true;
     if (plan.textPair && runTextPair(rt, plan, steps, value, number)) return true;
+    if (plan.appendOne && runAppend(rt, plan, steps)) {
+        value.clear();
+        return true;
+    }
     if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
     PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);

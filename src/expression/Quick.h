@@ -30,9 +30,10 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps);
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number = nullptr);
 
-// RunQuick of a plan that runs on numbers alone or compares two texts, for a statement or a
-// condition: the number in number (when the expression assigns nothing); false, having changed
-// nothing, when the plan is no such plan or hands over, and RunQuick must run it.
+// RunQuick of a plan that needs no quick stack (one that runs on numbers alone, compares two
+// texts or appends one operand), for a statement or a condition: the number in number (when
+// the expression assigns nothing); false, having changed nothing, when the plan is no such plan
+// or hands over, and RunQuick must run it.
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number);
 

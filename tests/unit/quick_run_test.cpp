@@ -156,6 +156,13 @@ const QuickCase kCases[] = {
     {"x = 1 / 3", false, true},
     {"s = s & \"def\"", false, true},
     {"s = s & s", false, true},
+    {"s = s & x", false, true},
+    {"s = s & 5.50", false, true},
+    {"x = x & x", false, true},
+    {"g = g & x", false, true},
+    {"a = a & x", false, true},
+    {"s = s & a", false, true},
+    {"s = s & nosuch", false, true},
     {"s = s & x + 1", false, true},
     {"s = x & s", false, true},
     {"e = e & a[1]", false, true},
@@ -328,6 +335,8 @@ TEST(QuickRun, PassesAVariableOnAsItIsWritten) {
         t->eval("x = x * -2 + 6");
         t->eval("e = x");
         EXPECT_EQ(t->value("e"), "0") << caches;
+        t->eval("p = p & x");
+        EXPECT_EQ(t->value("p"), "0070") << caches;
         EXPECT_EQ(t->eval("x", true), "0") << caches;
         t->eval("x = big + 1");
         EXPECT_EQ(t->eval("x"), "123456789012346") << caches;
