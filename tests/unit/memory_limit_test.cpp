@@ -25,6 +25,12 @@ const std::string kGrowingText =
     "newvar s = \"0123456789\";\r\ndo while 1;\r\ns = s & s;\r\nloop\r\n";
 const std::string kGrowingArray =
     "newvar a[3];\r\na[2] = \"0123456789\";\r\ndo while 1;\r\na[2] = a[2] & a[2];\r\nloop\r\n";
+// Writing one element of an array whose elements another array shares copies them first; the
+// second round writes through what the first one kept of the statement.
+const std::string kSharedArray =
+    "newvar a[20000], b[0], i, t = \"0123456789\";\r\nfor i = 1 to 8;\r\nt = t & t;\r\nnext "
+    "i;\r\nfor i = 0 to 20000;\r\na[i] = t;\r\nnext i;\r\nfor i = 1 to 2;\r\na[0] = 1 + "
+    "1;\r\nb = a;\r\nnext i;\r\n";
 const std::string kHandled =
     "function error(type, text, proc, char)\r\n{\r\nscreenput \"handled: \" & type & \": \" & "
     "left(text, 13);\r\nend;\r\n}\r\nfunction main()\r\n{\r\nnewvar s = \"0123456789\";\r\ndo "
@@ -67,6 +73,7 @@ TEST_F(LimitedMemory, GrowthEndsInAReportedOutOfMemory) {
     } cases[] = {
         {kGrowingText, "RPN Error: Out of memory\r\nExpression: s = s & s", ""},
         {kGrowingArray, "RPN Error: Out of memory\r\nExpression: a[2] = a[2] & a[2]", ""},
+        {kSharedArray, "RPN Error: Out of memory\r\nExpression: a[0] = 1 + 1", ""},
         {kHandled, "", "handled: RPN Error: Out of memory"},
     };
     for (const auto& c : cases) {
