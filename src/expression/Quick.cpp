@@ -65,7 +65,7 @@ struct QuickValue {
     bool numericText = false;  // the text is known to read as a number (literal or computed)
     bool borrowed = false;     // the text is a variable's or an element's, read where it lives
     bool held = false;         // the value is the record below, text and all
-    char digits[24] = {};
+    WholeDigits digits;        // the text of a number written for it
     std::string own;
     VariableRecord record;
 
@@ -151,10 +151,9 @@ struct QuickValue {
     }
     std::string_view text() {
         if (!hasText) {
-            const auto written =
-                std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number));
-            data = digits;
-            size = static_cast<size_t>(written.ptr - digits);
+            const std::string_view written = digits.write(number);
+            data = written.data();
+            size = written.size();
             hasText = true;
         }
         return {data, size};
@@ -1076,14 +1075,13 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         number->known = true;
         return true;
     }
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(r));
+    const WholeDigits digits(r);
     if (plan.target == QuickTarget::Element) {
-        target.array->Elements.mutableAt(target.index).assign(digits, written.ptr);
+        target.array->Elements.mutableAt(target.index).assign(digits.view());
         value.clear();
         return true;
     }
-    value.assign(digits, written.ptr);
+    value.assign(digits.view());
     return true;
 }
 
@@ -1127,10 +1125,7 @@ bool appendOne(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& step
     if (!v) return false;
     double known = 0;
     if (!v->Value.unwritten(known)) return appendTo(rt, target, v->Value.str());
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(known));
-    return appendTo(rt, target,
-                    std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+    return appendTo(rt, target, WholeDigits(known).view());
 }
 
 // An append of one operand, read as the quick run reads it: a literal's text as written, a

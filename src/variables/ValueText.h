@@ -20,6 +20,25 @@ inline bool IsShortWhole(double x) {
     return x > -1e15 && x < 1e15 && static_cast<double>(static_cast<int64_t>(x)) == x;
 }
 
+// The digits of a whole number below 1E+15 in size, which are its text (as NumberToText writes
+// it), written where they can be read until the next write.
+class WholeDigits {
+  public:
+    WholeDigits() = default;
+    explicit WholeDigits(double whole) { write(whole); }
+    std::string_view write(double whole) {
+        const auto written =
+            std::to_chars(digits_, digits_ + sizeof digits_, static_cast<int64_t>(whole));
+        size_ = static_cast<size_t>(written.ptr - digits_);
+        return view();
+    }
+    std::string_view view() const { return {digits_, size_}; }
+
+  private:
+    char digits_[24] = {};
+    size_t size_ = 0;
+};
+
 class ValueText {
   public:
     ValueText() = default;
@@ -125,10 +144,8 @@ class ValueText {
   private:
     enum class State : uint8_t { Text, Both, Number };
     void write() const {
-        char digits[24];
-        const auto written =
-            std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number_));
-        text_.assign(digits, written.ptr);
+        const WholeDigits digits(number_);
+        text_.assign(digits.view());
         state_ = State::Both;
     }
 
