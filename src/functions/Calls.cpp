@@ -212,13 +212,6 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
     return 0;
 }
 
-VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
-                                      std::vector<VariableRecord>& arguments) {
-    VariableRecord result;
-    CallExpressionFunction(rt, name, arguments, result);
-    return result;
-}
-
 void CallExpressionFunction(Runtime& rt, const std::string& name,
                             std::vector<VariableRecord>& arguments, VariableRecord& result) {
     if (equalsNoCase(name, "main")) {

@@ -19,10 +19,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
 // The Offset of the running function; 0 in plain code or before `main` starts.
 int32_t CurrentFunctionOffset(const Runtime& rt);
 
-// A call written in an expression; arguments first argument first. Returns the frame.
-VariableRecord CallExpressionFunction(Runtime& rt, const std::string& name,
-                                      std::vector<VariableRecord>& arguments);
-// The same, the frame moved into result.
+// A call written in an expression; arguments first argument first. The frame moves into result.
 void CallExpressionFunction(Runtime& rt, const std::string& name,
                             std::vector<VariableRecord>& arguments, VariableRecord& result);
 // The host's call of a script function; each argument's Name is the parameter it binds.
