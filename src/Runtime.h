@@ -13,6 +13,7 @@
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
 #include "net/SocketTable.h"
+#include "terminal/EventLoop.h"
 #include "variables/Record.h"
 #include "variables/VariableIndex.h"
 
@@ -127,6 +128,9 @@ struct Runtime {
     // Socket instances and their events.
     SocketTable sockets{*this};
     bool mainEnded = false;  // the end-of-main steps have run
+
+    // What the program waits in: stdin, the end signals, the timers; Qt's loop once Qt is loaded.
+    EventLoop events;
 
     // Seams to the platform; set by start-up (or by a test) before anything runs.
     Frontend* frontend = nullptr;

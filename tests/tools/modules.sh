@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window, the network and the sound are modules the programs carry inside themselves. A
-# headless run loads none of their libraries; a run that shows the window, reads a host lookup or
+# Qt, the window, the network and the sound are modules the programs carry inside themselves. A
+# headless run without sockets loads no library of Qt at all; a run that shows the window, reads a host lookup or
 # plays a sound loads that module from the program's own bytes, also in an application copied
 # alone into a folder of its own; a module that cannot be loaded is told in one line and the run
 # goes on without it.
@@ -51,15 +51,15 @@ expect() {  # expect NAME STATUS STDOUT [TEXT-DUMP]
 }
 window_libraries="libQt6Widgets.so.6 libQt6Gui.so.6"
 
-# Headless, nothing but QtCore of Qt, from the tool and from an application.
+# Headless, nothing of Qt, from the tool and from an application.
 run tool-headless "$zoq" run --headless "$work/empty.zoq"
 run app-headless env ZOQ_FRONTEND=headless "$work/emptyapp"
 run app-default "$work/emptyapp"
 for name in tool-headless app-headless app-default; do
     expect $name 0 ""
     [ -s "$work/$name.err" ] && fail "$name said: $(cat "$work/$name.err")"
-    loaded $name libQt6Core.so.6 || fail "$name: the loader's log is empty"
-    for library in $window_libraries libQt6Network.so.6 libQt6Multimedia.so.6; do
+    loaded $name libc.so.6 || fail "$name: the loader's log is empty"
+    for library in libQt6Core.so.6 $window_libraries libQt6Network.so.6 libQt6Multimedia.so.6; do
         loaded $name "$library" && fail "$name loaded $library"
     done
 done
@@ -100,7 +100,7 @@ loaded nosound libQt6Multimedia.so.6 && fail "nosound: Qt Multimedia for a missi
 # A window library that cannot be loaded: one line, and the run goes on headless. A network
 # library that cannot be loaded: one line, and the host is unknown. A sound library that cannot be
 # loaded: one line, and the window goes on in silence.
-for library in Widgets Network Multimedia; do
+for library in Core Widgets Network Multimedia; do
     mkdir "$work/no$library"
     : >"$work/no$library/libQt6$library.so.6"
 done
@@ -113,6 +113,14 @@ run broken-host env LD_LIBRARY_PATH="$work/noNetwork" "$zoq" run --headless "$wo
 expect broken-host 0 Unknown
 grep -q "^zoq: no network: .*libQt6Network.so.6" "$work/broken-host.err" &&
     [ "$(wc -l <"$work/broken-host.err")" = 1 ] || fail "broken-host said: $(cat "$work/broken-host.err")"
+run broken-core env LD_LIBRARY_PATH="$work/noCore" "$zoq" run --headless "$work/shown.zoq"
+expect broken-core 0 shown
+[ -s "$work/broken-core.err" ] && fail "broken-core said: $(cat "$work/broken-core.err")"
+run broken-core-host env LD_LIBRARY_PATH="$work/noCore" "$zoq" run --headless "$work/host.zoq"
+expect broken-core-host 0 Unknown
+grep -q "^zoq: no network: .*libQt6Core.so.6" "$work/broken-core-host.err" &&
+    [ "$(wc -l <"$work/broken-core-host.err")" = 1 ] ||
+    fail "broken-core-host said: $(cat "$work/broken-core-host.err")"
 run broken-sound env LD_LIBRARY_PATH="$work/noMultimedia" ZOQ_TEXT_DUMP="$work/broken-sound.dump" \
     "$zoq" run --window "$work/sound.zoq"
 expect broken-sound 0 "" played

@@ -14,9 +14,10 @@
 
 #include "ChildProcess.h"
 #include "diagnostics/qt/ErrorDialogWindow.h"
-#include "startup/qt/DisplayProbe.h"
+#include "startup/DisplayProbe.h"
 #include "startup/qt/FrontendChoice.h"
-#include "terminal/qt/HeadlessFrontend.h"
+#include "startup/qt/QtOnDemand.h"
+#include "terminal/HeadlessFrontend.h"
 #include "terminal/qt/WindowFrontend.h"
 
 using namespace zoq;
@@ -49,7 +50,7 @@ int unusedDisplayNumber() {
     return 5000 + static_cast<int>(getpid() % 3000);
 }
 
-// What createApplication makes in a fresh process with this environment, and what it says.
+// What startApplication makes in a fresh process with this environment, and what it says.
 QPair<QByteArray, QByteArray> applicationInChild(const QString& request,
                                                  const QMap<QString, QString>& variables) {
     QProcessEnvironment environment;
@@ -68,8 +69,15 @@ int childCreatesApplication(const QByteArray& request, int argc, char** argv) {
     const FrontendRequest asked = request == "window"     ? FrontendRequest::Window
                                   : request == "headless" ? FrontendRequest::Headless
                                                           : FrontendRequest::Default;
-    auto application = createApplication(argc, argv, asked);
-    std::printf("%s", qobject_cast<QApplication*>(application.get()) ? "window" : "headless");
+    (void)argc;
+    PrepareQt(argv[0], false);
+    Runtime rt;
+    const bool window = startApplication(rt, asked);
+    // A headless run has no Qt application at all; the window's has its own, and its loop.
+    const QCoreApplication* application = QCoreApplication::instance();
+    const bool madeWindow =
+        window && qobject_cast<const QApplication*>(application) && rt.events.handedOver();
+    std::printf("%s", madeWindow ? "window" : !window && !application ? "headless" : "mixed");
     return 0;
 }
 

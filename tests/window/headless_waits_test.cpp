@@ -1,6 +1,7 @@
-// The waiting statements on the headless front end's real event loop: a pause lasts its time and
-// serves events meanwhile, an input blocks on a pipe for stdin until its line arrives or an event
-// cancels it, and none of them spins: each uses next to no processor time while it waits.
+// The waiting statements on the headless front end once the run's loop is Qt's (as it is when a
+// socket has been declared): a pause lasts its time and serves Qt's events meanwhile, an input
+// blocks on a pipe for stdin until its line arrives or an event cancels it, and none of them spins:
+// each uses next to no processor time while it waits.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,7 +13,8 @@
 
 #include "Runtime.h"
 #include "interpreter/OutputStatements.h"
-#include "terminal/qt/Frontends.h"
+#include "startup/qt/QtOnDemand.h"
+#include "terminal/HeadlessFrontend.h"
 #include "variables/Variables.h"
 
 using namespace zoq;
@@ -40,7 +42,9 @@ struct PipedRun {
         dup2(ends[0], 0);
         ::close(ends[0]);
         writeEnd = ends[1];
-        frontend = makeHeadlessFrontend(rt);
+        std::string error;
+        if (!StartQt(rt, error)) qFatal("no Qt part: %s", error.c_str());
+        frontend = std::make_unique<HeadlessFrontend>(rt);
         frontend->setCloseHandler([this] { closed = true; });
         rt.frontend = frontend.get();
         rt.typeDelay = 0;

@@ -18,7 +18,7 @@
 
 #include "ChildProcess.h"
 #include "terminal/Console.h"
-#include "terminal/qt/TerminalConsole.h"
+#include "terminal/TerminalConsole.h"
 
 using namespace zoq;
 

@@ -2,21 +2,20 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
 #include "repl/Prompt.h"
 #include "repl/qt/EditLineSource.h"
 #include "startup/LargeStack.h"
 #include "startup/Startup.h"
 #include "startup/qt/FrontendChoice.h"
-#include "terminal/qt/HeadlessFrontend.h"
+#include "startup/qt/QtOnDemand.h"
+#include "startup/qt/SettingsOnDemand.h"
+#include "terminal/HeadlessFrontend.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -41,11 +40,9 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
 }
 
 [[noreturn]] void session(char* programName) {
-    static int qtArgc = 1;
-    static char* qtArgv[] = {programName, nullptr};
-    QCoreApplication application(qtArgc, qtArgv);
+    PrepareQt(programName, false);
     Runtime rt;
-    QtSettings settings;
+    SettingsOnDemand settings;
     rt.settings = &settings;
     if (const char* delay = std::getenv("ZOQ_TYPE_DELAY")) rt.typeDelay = NumericValue(delay);
     rt.executablePath = sessionPath();
@@ -56,11 +53,8 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     StartSession(rt);
     std::unique_ptr<LineSource> source = makeLineSource(rt);
     WatchInterrupts(rt);
-    std::unique_ptr<QSocketNotifier> wake;
-    if (InterruptWakeDescriptor() >= 0) {
-        wake = std::make_unique<QSocketNotifier>(InterruptWakeDescriptor(), QSocketNotifier::Read);
-        QObject::connect(wake.get(), &QSocketNotifier::activated, [] { DrainInterruptWakes(); });
-    }
+    if (InterruptWakeDescriptor() >= 0)
+        rt.events.watch(InterruptWakeDescriptor(), [] { DrainInterruptWakes(); });
     RunPrompt(rt, *source, stdout, stderr);
     // Ctrl-D leaves the cursor after the prompt: the shell's prompt starts on a line of its own.
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) std::fputs("\n", stdout);

@@ -4,28 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "startup/qt/DisplayProbe.h"
-#include "startup/qt/EndSignals.h"
+#include "startup/DisplayProbe.h"
+#include "startup/EndSignals.h"
 #include "startup/qt/ModuleParts.h"
-#include "terminal/qt/Frontends.h"
-#include "terminal/qt/TerminalConsole.h"
+#include "startup/qt/QtOnDemand.h"
+#include "terminal/HeadlessFrontend.h"
+#include "terminal/TerminalConsole.h"
 
 namespace zoq {
 
 namespace {
 
-// Asked by the class's name, so that this side of the host needs no library of the window.
-bool windowApplication() {
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && application->inherits("QApplication");
-}
-
-// A headless application that says why the window asked for is not there.
-std::unique_ptr<QCoreApplication> headlessInstead(int& argc, char** argv, const char* why) {
-    auto application = std::make_unique<QCoreApplication>(argc, argv);
-    std::fprintf(stderr, "%s: %s, running headless\n",
-                 qPrintable(QCoreApplication::applicationName()), why);
-    return application;
+// Says why the window asked for is not there.
+bool headlessInstead(const std::string& why) {
+    std::fprintf(stderr, "%s: %s, running headless\n", ProgramName().c_str(), why.c_str());
+    return false;
 }
 
 // The console of a `dos` program. Started from a desktop without a terminal, it runs again in a
@@ -50,26 +43,28 @@ FrontendRequest requestFromEnvironment(FrontendRequest request) {
 
 // By default the window needs a display to be seen on; asked for, any platform that makes
 // windows will do. Without one, or without the window's part, the run goes on headless.
-std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv,
-                                                    FrontendRequest request) {
+bool startApplication(Runtime& rt, FrontendRequest request) {
     const bool window = request == FrontendRequest::Window    ? windowsPossible()
                         : request == FrontendRequest::Default ? displayAvailable()
                                                               : false;
     if (!window && request == FrontendRequest::Window)
-        return headlessInstead(argc, argv, "no display available");
-    if (!window) return std::make_unique<QCoreApplication>(argc, argv);
+        return headlessInstead("no display available");
+    if (!window) return false;
     std::string error;
-    const WindowParts* parts = windowParts(error);
-    if (!parts)
-        return headlessInstead(argc, argv, ("the window cannot be shown: " + error).c_str());
-    return parts->createApplication(argc, argv);
+    const WindowParts* parts = CaptureQtMessages(error) ? windowParts(error) : nullptr;
+    if (!parts) return headlessInstead("the window cannot be shown: " + error);
+    parts->createApplication(QtArgumentCount(), QtArguments());
+    return StartQt(rt, error);
 }
 
 Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) {
     // The window's part is loaded already: it made the application.
     std::string error;
-    const WindowParts* parts =
-        request != FrontendRequest::Headless && windowApplication() ? windowParts(error) : nullptr;
+    const QtParts* qt = loadedQtParts();
+    if (qt) StartQt(rt, error);
+    const WindowParts* parts = request != FrontendRequest::Headless && qt && qt->windowApplication()
+                                   ? windowParts(error)
+                                   : nullptr;
     const bool window = parts != nullptr;
     Frontends made;
     if (window) {
@@ -77,7 +72,7 @@ Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) 
         made.errorDialog = parts->makeErrorDialog(rt);
         made.hostServices = parts->makeHostServices();
     } else {
-        made.frontend = makeHeadlessFrontend(rt);
+        made.frontend = std::make_unique<HeadlessFrontend>(rt);
         made.errorDialog = std::make_unique<HeadlessErrorDialog>(rt);
         made.hostServices = std::make_unique<HeadlessHostServices>();
     }

@@ -2,7 +2,6 @@
 // headless otherwise; a `dos` application always talks through the console.
 #pragma once
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "Runtime.h"
@@ -17,9 +16,9 @@ enum class FrontendRequest { Default, Window, Headless };
 
 // Reads ZOQ_FRONTEND (window|headless) when the request is Default.
 FrontendRequest requestFromEnvironment(FrontendRequest request);
-// The Qt application object for the request: a QApplication when the window will be used.
-std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv,
-                                                    FrontendRequest request);
+// Makes the window's application, and starts Qt's loop with it, when the run will use the window;
+// a run without the window starts no Qt here. True when the window will be used.
+bool startApplication(Runtime& rt, FrontendRequest request);
 
 struct Frontends {
     std::unique_ptr<Frontend> frontend;
@@ -29,7 +28,7 @@ struct Frontends {
 };
 
 // The front end, error dialog, host services and (console mode) console for the run; points rt
-// at them.
+// at them. Where Qt is loaded already, the run's loop moves onto Qt's.
 Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode);
 
 }  // namespace zoq

@@ -2,18 +2,16 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <climits>
 #include <cstdlib>
 
-#include "diagnostics/qt/QtMessages.h"
 #include "host/MemoryLimit.h"
-#include "host/qt/QtSettings.h"
 #include "interpreter/OutputStatements.h"
+#include "startup/EndSignals.h"
 #include "startup/LargeStack.h"
-#include "startup/qt/EndSignals.h"
 #include "startup/qt/NetworkOnDemand.h"
+#include "startup/qt/QtOnDemand.h"
+#include "startup/qt/SettingsOnDemand.h"
 #include "variables/Value.h"
 
 namespace zoq {
@@ -36,9 +34,7 @@ std::string absolutePath(const std::string& path) {
 // While the program waits, what its files hold in their buffers reaches the disk every second,
 // so that other programs reading them see what the script wrote.
 void flushFilesWhileWaiting(Runtime& rt) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [&rt] { rt.files.flushAll(); });
-    timer->start(1000);
+    rt.events.repeat(1000, [&rt] { rt.files.flushAll(); });
 }
 
 // Builds the front ends and hooks the window's close path to the program's end.
@@ -51,22 +47,19 @@ Frontends prepareFrontends(Runtime& rt, FrontendRequest request, bool consoleMod
 int run(char* programName, const LaunchRequest& request) {
     const FrontendRequest frontend = requestFromEnvironment(request.frontend);
     // Qt sees only the program's name: the arguments belong to the script.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {programName, nullptr};
-    captureQtMessages(request.options.forceDevMode || request.options.commandLine == "debug");
-    auto application = createApplication(qtArgc, qtArgv, frontend);
-    NetworkOnDemand network;
+    PrepareQt(programName, request.options.forceDevMode || request.options.commandLine == "debug");
     Runtime rt;
+    startApplication(rt, frontend);
+    NetworkOnDemand network(rt);
     rt.sockets.setNetwork(&network);
     installEndSignals(rt);
     flushFilesWhileWaiting(rt);
-    QtSettings settings;
+    SettingsOnDemand settings;
     rt.settings = &settings;
     readEnvironment(rt);
     rt.executablePath =
         request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
-    attachQtMessages(rt);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
     RunStartup(rt, request.options);

@@ -1,9 +1,9 @@
 #include "startup/qt/NetworkOnDemand.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 #include "startup/qt/ModuleParts.h"
+#include "startup/qt/QtOnDemand.h"
 
 namespace zoq {
 
@@ -11,11 +11,11 @@ Network* NetworkOnDemand::loaded() {
     if (tried_) return network_.get();
     tried_ = true;
     std::string error;
-    if (const NetworkParts* parts = networkParts(error)) {
+    const NetworkParts* parts = StartQt(rt_, error) ? networkParts(error) : nullptr;
+    if (parts) {
         network_ = parts->makeNetwork();
     } else {
-        std::fprintf(stderr, "%s: no network: %s\n",
-                     qPrintable(QCoreApplication::applicationName()), error.c_str());
+        std::fprintf(stderr, "%s: no network: %s\n", ProgramName().c_str(), error.c_str());
     }
     return network_.get();
 }

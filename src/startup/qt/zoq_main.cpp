@@ -8,13 +8,13 @@
 
 #include "checker/Checker.h"
 #include "host/MemoryLimit.h"
-#include "lsp/qt/LanguageServer.h"
 #include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
 #include "startup/Image.h"
 #include "startup/ScriptFile.h"
 #include "startup/ToolHelp.h"
 #include "startup/qt/Launch.h"
+#include "startup/qt/ModuleParts.h"
 
 namespace {
 
@@ -202,6 +202,17 @@ int buildCommand(const Args& args) {
     return 0;
 }
 
+// The language server is a part of its own (Qt's JSON), loaded only for this command.
+int languageServerCommand() {
+    std::string error;
+    const zoq::LanguageServerParts* parts = zoq::languageServerParts(error);
+    if (!parts) {
+        std::fprintf(stderr, "zoq: the language server cannot be started: %s\n", error.c_str());
+        return kScriptFailed;
+    }
+    return parts->run();
+}
+
 int helpCommand(const Args& args) {
     if (args.empty()) {
         std::fputs(zoq::ToolHelp().c_str(), stdout);
@@ -247,7 +258,7 @@ int main(int argc, char** argv) {
     if (command == "repl" && rest.empty()) zoq::RunRepl(argv[0]);
     // Language clients often name the transport; stdio is the only one.
     if (command == "lsp" && (rest.empty() || rest == Args{"--stdio"}))
-        return zoq::RunLanguageServer();
+        return languageServerCommand();
     if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);

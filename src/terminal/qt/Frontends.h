@@ -9,9 +9,6 @@
 
 namespace zoq {
 
-// Window-mode semantics with the terminal text kept in memory; output on stdout, input from stdin.
-std::unique_ptr<Frontend> makeHeadlessFrontend(Runtime& rt);
-
 // The terminal window frmRun; needs a QApplication.
 std::unique_ptr<Frontend> makeWindowFrontend(Runtime& rt);
 

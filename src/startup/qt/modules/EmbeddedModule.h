@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace zoq {
@@ -17,5 +18,16 @@ struct ModuleImage {
 // The address of the module's entry point `entry`; nothing when the module cannot be loaded or
 // has no such entry, and then `error` says why in one line.
 void* loadModuleEntry(const char* name, ModuleImage image, const char* entry, std::string& error);
+
+// The table of factories the module's entry point `entry` hands out.
+template <typename Parts>
+const Parts* loadModuleParts(const char* name, ModuleImage image, const char* entry,
+                             std::string& error) {
+    void* address = loadModuleEntry(name, image, entry, error);
+    if (!address) return nullptr;
+    const Parts* (*table)() = nullptr;
+    std::memcpy(&table, &address, sizeof table);
+    return table();
+}
 
 }  // namespace zoq

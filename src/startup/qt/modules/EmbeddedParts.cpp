@@ -1,6 +1,4 @@
 // The parts of the programs `zoq` and `zoqhost`: loaded from the modules they carry, each once.
-#include <cstring>
-
 #include "startup/qt/ModuleParts.h"
 #include "startup/qt/modules/EmbeddedModule.h"
 #include "startup/qt/modules/ModuleImages.h"
@@ -9,29 +7,34 @@ namespace zoq {
 
 namespace {
 
-template <typename Parts>
-const Parts* loadParts(const char* name, ModuleImage image, const char* entry, std::string& error) {
-    void* address = loadModuleEntry(name, image, entry, error);
-    if (!address) return nullptr;
-    const Parts* (*table)() = nullptr;
-    std::memcpy(&table, &address, sizeof table);
-    return table();
-}
+const QtParts* loadedQt = nullptr;
 
 }  // namespace
+
+const QtParts* qtParts(std::string& error) {
+    static std::string why;
+    static const QtParts* parts = loadedQt =
+        loadModuleParts<QtParts>("zoq-qt", qtModuleImage(), "zoq_qt_parts", why);
+    error = why;
+    return parts;
+}
+
+const QtParts* loadedQtParts() {
+    return loadedQt;
+}
 
 const WindowParts* windowParts(std::string& error) {
     static std::string why;
     static const WindowParts* parts =
-        loadParts<WindowParts>("zoq-window", windowModuleImage(), "zoq_window_parts", why);
+        loadModuleParts<WindowParts>("zoq-window", windowModuleImage(), "zoq_window_parts", why);
     error = why;
     return parts;
 }
 
 const NetworkParts* networkParts(std::string& error) {
     static std::string why;
-    static const NetworkParts* parts =
-        loadParts<NetworkParts>("zoq-network", networkModuleImage(), "zoq_network_parts", why);
+    static const NetworkParts* parts = loadModuleParts<NetworkParts>(
+        "zoq-network", networkModuleImage(), "zoq_network_parts", why);
     error = why;
     return parts;
 }
@@ -39,7 +42,7 @@ const NetworkParts* networkParts(std::string& error) {
 const SoundParts* soundParts(std::string& error) {
     static std::string why;
     static const SoundParts* parts =
-        loadParts<SoundParts>("zoq-sound", soundModuleImage(), "zoq_sound_parts", why);
+        loadModuleParts<SoundParts>("zoq-sound", soundModuleImage(), "zoq_sound_parts", why);
     error = why;
     return parts;
 }

@@ -4,6 +4,14 @@
 
 namespace zoq {
 
+const QtParts* qtParts(std::string& /*error*/) {
+    return zoq_qt_parts();
+}
+
+const QtParts* loadedQtParts() {
+    return zoq_qt_parts();
+}
+
 const WindowParts* windowParts(std::string& /*error*/) {
     return zoq_window_parts();
 }

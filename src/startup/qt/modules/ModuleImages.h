@@ -1,13 +1,16 @@
-// The bytes of the window, the network and the sound module as the build put them into the
-// executable (a source generated from cmake/ModuleImages.cpp.in).
+// The bytes of the modules as the build put them into the executable (sources generated from
+// cmake/ModuleImages.cpp.in and cmake/ToolModuleImages.cpp.in; only the tool has the language
+// server's).
 #pragma once
 
 #include "startup/qt/modules/EmbeddedModule.h"
 
 namespace zoq {
 
+ModuleImage qtModuleImage();
 ModuleImage windowModuleImage();
 ModuleImage networkModuleImage();
 ModuleImage soundModuleImage();
+ModuleImage languageServerModuleImage();
 
 }  // namespace zoq

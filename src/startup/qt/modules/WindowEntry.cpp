@@ -11,8 +11,9 @@ namespace zoq {
 
 namespace {
 
-std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv) {
-    return std::make_unique<QApplication>(argc, argv);
+// The application lives as long as the process: the program ends by leaving it.
+void createApplication(int& argc, char** argv) {
+    new QApplication(argc, argv);
 }
 
 std::unique_ptr<ErrorDialog> makeErrorDialog(Runtime& rt) {

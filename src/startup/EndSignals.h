@@ -1,5 +1,5 @@
 // The signals that end a program from outside. SIGTERM, SIGINT and SIGHUP are served in the event
-// loop (a self-pipe read by a socket notifier) or before the next statement, and end the program
+// loop (a self-pipe the loop watches) or before the next statement, and end the program
 // through the normal end path with status 128 + the signal's number, every open file flushed and
 // closed. A second such signal before that ends the process at once, and so does the alarm when
 // the program has not ended within five seconds. A signal ignored when the program starts (nohup)
@@ -15,7 +15,7 @@ namespace zoq {
 
 inline constexpr int kOutputClosedStatus = 128 + SIGPIPE;
 
-// Once per process, after the Qt application object exists.
+// Once per process, on the run's event loop.
 void installEndSignals(Runtime& rt);
 
 }  // namespace zoq

@@ -1,4 +1,4 @@
-#include "startup/qt/DisplayProbe.h"
+#include "startup/DisplayProbe.h"
 
 #include <fcntl.h>
 #include <netdb.h>

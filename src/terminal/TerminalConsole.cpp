@@ -1,11 +1,10 @@
-#include "terminal/qt/TerminalConsole.h"
+#include "terminal/TerminalConsole.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,9 +23,24 @@ std::string environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+// A program found as the shell finds it: a path as it is, a bare name in the folders of PATH.
 bool installed(const std::string& program) {
-    return !program.empty() &&
-           !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const std::string path = environment("PATH");
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string folder = end > start ? path.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 // The desktop's own terminal first, then Debian's choice, then the common ones.

@@ -1,10 +1,7 @@
-#include "startup/qt/EndSignals.h"
+#include "startup/EndSignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include "host/EndRequest.h"
 
@@ -40,9 +37,7 @@ void catchSignal(int signal) {
 void installEndSignals(Runtime& rt) {
     std::signal(SIGPIPE, SIG_IGN);
     if (wakeUp[0] >= 0 || pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier =
-        new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&rt] {
+    rt.events.watch(wakeUp[0], [&rt] {
         char drained[16];
         while (::read(wakeUp[0], drained, sizeof drained) > 0) {
         }

@@ -1,10 +1,8 @@
 // The headless front end: the terminal text lives in memory, every character appended to it goes
 // to stdout at once, input lines come from stdin and message boxes go to stderr. Waiting happens
-// in Qt's event loop, so socket events keep arriving while a script waits for a line.
+// in the run's event loop, so socket events keep arriving while a script waits for a line.
 #pragma once
 
-#include <QObject>
-#include <QSocketNotifier>
 #include <memory>
 #include <string>
 
@@ -16,6 +14,7 @@ namespace zoq {
 class HeadlessFrontend : public Frontend {
   public:
     explicit HeadlessFrontend(Runtime& rt);
+    ~HeadlessFrontend() override;
 
     void setLocked(bool locked) override;
     void processEvents() override;
@@ -47,13 +46,14 @@ class HeadlessFrontend : public Frontend {
     Read readMore();
 
     Runtime& rt_;
-    QObject context_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    int stdinWatch_ = -1;  // the loop's watch on stdin, enabled while a read waits for bytes
+    // What the work posted to the loop holds on to: once this front end is gone, it does nothing.
+    std::shared_ptr<HeadlessFrontend*> self_;
     std::string pending_;  // bytes read from stdin and not yet taken
     size_t searched_ = 0;  // how much of pending_ is known to hold no line feed
     Want want_ = Want::Nothing;
     bool atEnd_ = false;
-    bool pollable_ = false;        // a pipe, socket or terminal: read when the notifier says so
+    bool pollable_ = false;        // a pipe, socket or terminal: read when the loop says so
     bool echoInput_ = true;        // stdin is no terminal, so nobody has echoed the typed line yet
     bool silent_ = false;          // the text grows without going to stdout
     bool closeRequested_ = false;  // the end of stdin has closed the program once

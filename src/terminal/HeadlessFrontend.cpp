@@ -1,16 +1,13 @@
-#include "terminal/qt/HeadlessFrontend.h"
+#include "terminal/HeadlessFrontend.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
-#include "startup/qt/EndSignals.h"
-#include "terminal/qt/Frontends.h"
+#include "startup/EndSignals.h"
 
 namespace zoq {
 
@@ -26,7 +23,8 @@ bool writeBytes(std::FILE* stream, const std::string& bytes) {
 
 }  // namespace
 
-HeadlessFrontend::HeadlessFrontend(Runtime& rt) : rt_(rt) {
+HeadlessFrontend::HeadlessFrontend(Runtime& rt)
+    : rt_(rt), self_(std::make_shared<HeadlessFrontend*>(this)) {
     struct stat info {};
     if (fstat(kStdin, &info) != 0) {
         atEnd_ = true;
@@ -35,10 +33,12 @@ HeadlessFrontend::HeadlessFrontend(Runtime& rt) : rt_(rt) {
     echoInput_ = !isatty(kStdin);
     pollable_ = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode);
     if (!pollable_) return;
-    notifier_ = std::make_unique<QSocketNotifier>(kStdin, QSocketNotifier::Read);
-    notifier_->setEnabled(false);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_,
-                     [this] { onReadable(); });
+    stdinWatch_ = rt_.events.watch(kStdin, [this] { onReadable(); });
+    rt_.events.setEnabled(stdinWatch_, false);
+}
+
+HeadlessFrontend::~HeadlessFrontend() {
+    if (stdinWatch_ >= 0) rt_.events.remove(stdinWatch_);
 }
 
 // When the reader of stdout has gone, nobody will read any more of the text: the program ends
@@ -65,20 +65,12 @@ void HeadlessFrontend::setLocked(bool locked) {
 
 void HeadlessFrontend::processEvents() {
     armKeyWait();
-    QCoreApplication::processEvents();
+    rt_.events.processEvents();
 }
 
 void HeadlessFrontend::waitForEvents(int maxMilliseconds) {
     armKeyWait();
-    if (maxMilliseconds <= 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    deadline.start(maxMilliseconds);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    rt_.events.waitForEvents(maxMilliseconds);
 }
 
 // pak; sets WaitingForKey and then pumps events; a line from stdin is the key that clears it.
@@ -89,18 +81,20 @@ void HeadlessFrontend::armKeyWait() {
 // The reading itself happens inside the event loop, where the waiting statement pumps.
 void HeadlessFrontend::startReading(Want want) {
     want_ = want;
-    QTimer::singleShot(0, &context_, [this] { serve(); });
+    rt_.events.post([self = std::weak_ptr<HeadlessFrontend*>(self_)] {
+        if (const auto alive = self.lock()) (*alive)->serve();
+    });
 }
 
 void HeadlessFrontend::serve() {
-    if (notifier_) notifier_->setEnabled(false);
+    if (stdinWatch_ >= 0) rt_.events.setEnabled(stdinWatch_, false);
     while (want_ != Want::Nothing && !deliver()) {
         if (atEnd_) {
             endOfInput();
             return;
         }
         if (pollable_) {
-            notifier_->setEnabled(true);
+            rt_.events.setEnabled(stdinWatch_, true);
             return;
         }
         if (readMore() == Read::End) atEnd_ = true;
@@ -227,10 +221,6 @@ void HeadlessFrontend::endOfInput() {
         requestClose();
     }
     setLocked(true);
-}
-
-std::unique_ptr<Frontend> makeHeadlessFrontend(Runtime& rt) {
-    return std::make_unique<HeadlessFrontend>(rt);
 }
 
 }  // namespace zoq
