@@ -12,6 +12,8 @@ class LineSource {
     // The next line without its line break (a CR before the LF is dropped); nothing at the end of
     // the input. continuation: the entry is still open (the second prompt).
     virtual std::optional<std::string> readLine(bool continuation) = 0;
+    // Writes what the source keeps between sessions (a history); nothing by default.
+    virtual void saveHistory() {}
 };
 
 // Plain lines from a file descriptor, read one byte at a time, so that nothing after the line

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "repl/Prompt.h"
 
@@ -57,22 +56,6 @@ void EditLineSource::saveHistory() {
     if (historyFile_.empty()) return;
     write_history(historyFile_.c_str());
     history_truncate_file(historyFile_.c_str(), kHistoryLines);
-}
-
-std::string HistoryFilePath() {
-    std::filesystem::path folder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        folder = data;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        return std::string();
-    }
-    folder /= "Zoq";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return std::string();
-    return (folder / "repl_history").string();
 }
 
 }  // namespace zoq

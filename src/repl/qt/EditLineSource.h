@@ -1,5 +1,6 @@
 // The prompt on a terminal: line editing and history through libedit, the history kept in the
-// user's data folder between sessions.
+// user's data folder between sessions. A module of its own (startup/qt/ModuleParts.h), so that
+// only the prompt loads libedit.
 #pragma once
 
 #include <string>
@@ -14,13 +15,10 @@ class EditLineSource : public LineSource {
     ~EditLineSource() override;
     std::optional<std::string> readLine(bool continuation) override;
     // Writes the history file (also done when the source goes away).
-    void saveHistory();
+    void saveHistory() override;
 
   private:
     std::string historyFile_;
 };
-
-// $XDG_DATA_HOME/Zoq/repl_history, else ~/.local/share/Zoq/repl_history; the folder is made.
-std::string HistoryFilePath();
 
 }  // namespace zoq

@@ -5,14 +5,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "interpreter/OutputStatements.h"
 #include "repl/Prompt.h"
-#include "repl/qt/EditLineSource.h"
 #include "startup/LargeStack.h"
 #include "startup/Startup.h"
 #include "startup/qt/FrontendChoice.h"
+#include "startup/qt/ModuleParts.h"
 #include "startup/qt/QtOnDemand.h"
 #include "startup/qt/SettingsOnDemand.h"
 #include "terminal/HeadlessFrontend.h"
@@ -29,11 +30,35 @@ std::string sessionPath() {
     return here + "/repl";
 }
 
+// $XDG_DATA_HOME/Zoq/repl_history, else ~/.local/share/Zoq/repl_history; the folder is made.
+std::string historyFilePath() {
+    std::filesystem::path folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        folder = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return std::string();
+    }
+    folder /= "Zoq";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return std::string();
+    return (folder / "repl_history").string();
+}
+
+// On a terminal, the line editor's part (libedit); without it, plain lines.
 std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return std::make_unique<PipeLineSource>(STDIN_FILENO);
-    auto editor = std::make_unique<EditLineSource>(HistoryFilePath());
-    EditLineSource* kept = editor.get();
+    std::string error;
+    const LineEditorParts* parts = lineEditorParts(error);
+    if (!parts) {
+        std::fprintf(stderr, "zoq: no line editing: %s\n", error.c_str());
+        return std::make_unique<PipeLineSource>(STDIN_FILENO);
+    }
+    std::unique_ptr<LineSource> editor = parts->makeEditor(historyFilePath());
+    LineSource* kept = editor.get();
     // `end;` leaves the process from inside an entry: the history is written first.
     rt.atProgramEnd.push_back([kept] { kept->saveHistory(); });
     return editor;

@@ -2,7 +2,8 @@
 // (QtCore: its event loop, its messages, the settings store), the window (Qt Widgets and Gui: the
 // terminal window, the error dialog, the desktop's host services), the network (Qt Network:
 // socket instances and host lookups) and the sound (Qt Multimedia: the wave player, which the
-// window's host services load with the first sound). A program carries each part inside its own
+// window's host services load with the first sound); the tool also has the prompt's line editor
+// (libedit) and the language server (Qt's JSON). A program carries each part inside its own
 // executable as a loadable module and loads it the first time a run needs it, so that a headless
 // run that opens no socket never maps a library of Qt; the window tests link the parts in
 // directly. The tables hold only seams of the core.
@@ -17,6 +18,7 @@
 #include "host/Settings.h"
 #include "host/qt/WavePlayer.h"
 #include "net/Transport.h"
+#include "repl/LineSource.h"
 #include "terminal/Frontend.h"
 
 namespace zoq {
@@ -48,6 +50,11 @@ struct SoundParts {
     std::unique_ptr<WavePlayer> (*makeWavePlayer)();
 };
 
+struct LineEditorParts {
+    // The prompt's lines on a terminal, edited, with the history kept in historyFile.
+    std::unique_ptr<LineSource> (*makeEditor)(const std::string& historyFile);
+};
+
 struct LanguageServerParts {
     int (*run)();  // serves the protocol on stdin and stdout until the client leaves
 };
@@ -58,7 +65,8 @@ const QtParts* qtParts(std::string& error);
 const WindowParts* windowParts(std::string& error);
 const NetworkParts* networkParts(std::string& error);
 const SoundParts* soundParts(std::string& error);
-// Only the tool carries the language server.
+// Only the tool carries the prompt's line editor and the language server.
+const LineEditorParts* lineEditorParts(std::string& error);
 const LanguageServerParts* languageServerParts(std::string& error);
 
 // The Qt part when it is loaded already; never loads it.

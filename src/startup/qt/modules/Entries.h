@@ -9,5 +9,6 @@ const zoq::QtParts* zoq_qt_parts();
 const zoq::WindowParts* zoq_window_parts();
 const zoq::NetworkParts* zoq_network_parts();
 const zoq::SoundParts* zoq_sound_parts();
+const zoq::LineEditorParts* zoq_line_editor_parts();
 const zoq::LanguageServerParts* zoq_language_server_parts();
 }

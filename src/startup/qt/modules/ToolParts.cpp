@@ -1,10 +1,18 @@
-// The part only the tool carries: the language server, loaded from its module when `zoq lsp`
-// starts.
+// The parts only the tool carries: the prompt's line editor, loaded when the prompt starts on a
+// terminal, and the language server, loaded when `zoq lsp` starts.
 #include "startup/qt/ModuleParts.h"
 #include "startup/qt/modules/EmbeddedModule.h"
 #include "startup/qt/modules/ModuleImages.h"
 
 namespace zoq {
+
+const LineEditorParts* lineEditorParts(std::string& error) {
+    static std::string why;
+    static const LineEditorParts* parts = loadModuleParts<LineEditorParts>(
+        "zoq-line-editor", lineEditorModuleImage(), "zoq_line_editor_parts", why);
+    error = why;
+    return parts;
+}
 
 const LanguageServerParts* languageServerParts(std::string& error) {
     static std::string why;
