@@ -99,10 +99,11 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
 }
 
-void bindArgument(Runtime& rt, const Parameter& param, const VariableRecord& argument,
+// The argument's value moves into its parameter: the caller's list of them is spent.
+void bindArgument(Runtime& rt, const Parameter& param, VariableRecord& argument,
                   const std::string& owner) {
     const int16_t slot =
-        param.plain ? CreateParameter(rt, param, argument.Value, owner, rt.CurrentPid)
+        param.plain ? CreateParameter(rt, param, std::move(argument.Value), owner, rt.CurrentPid)
                     : CreateVariable(rt, param.name, argument.Value, owner, rt.CurrentPid, false);
     const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
     if (slot == 0 || !wholeArray) return;

@@ -171,12 +171,12 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
     return slot;
 }
 
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const ValueText& value,
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
                         const std::string& owner, int16_t pid) {
     const int16_t slot = takeSlot(rt, *parameter.entry, parameter.name, owner, pid);
     if (slot == 0) return 0;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-    v.Value = value;
+    v.Value = std::move(value);
     if (rt.DevMode) logCreation(rt, v, parameter.name, 0, false);
     return slot;
 }
@@ -277,8 +277,7 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
     v.Value = value;
 }
 
-void DeleteVariables(Runtime& rt, int16_t pid) {
-    if (rt.variableIndex.ownsNone(pid)) return;
+void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
     std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
     for (int16_t slot : slots) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];

@@ -28,7 +28,7 @@ struct Parameter {
     VariableIndex::Holders* entry = nullptr;
 };
 // CreateVariable of a plain parameter (its value as given), through the entry.
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, const ValueText& value,
+int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
                         const std::string& owner, int16_t pid);
 int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
 // A copy of the record an operand name stands for (numbers, variables, system variables, the
@@ -36,7 +36,11 @@ int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing)
 VariableRecord GetVariable(Runtime& rt, const std::string& name);
 std::string GetVariableValue(Runtime& rt, const std::string& name);
 void SetVariable(Runtime& rt, const std::string& name, const std::string& value);
-void DeleteVariables(Runtime& rt, int16_t pid);
+// Frees every variable of the call pid; a call whose variables are gone already costs a test.
+void DeleteOwnedVariables(Runtime& rt, int16_t pid);
+inline void DeleteVariables(Runtime& rt, int16_t pid) {
+    if (!rt.variableIndex.ownsNone(pid)) DeleteOwnedVariables(rt, pid);
+}
 // Cuts the table back to its first count slots (the globals of linking in plain-code mode).
 void TruncateVariables(Runtime& rt, int16_t count);
 
