@@ -92,7 +92,17 @@ void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
     ++generation_;
     ++holders.changes;
     auto& byPid = holders.byPid;
+    holders.addedAt = 0;
     if (byPid.empty() || before(byPid.back().pid, byPid.back().slot, pid, slot)) {
+        // The first slot of a call above every other: what it sees is this slot or a global's.
+        if (pid > -1 && (byPid.empty() || byPid.back().pid < pid) &&
+            (byPid.empty() || byPid.front().pid >= -1)) {
+            const int16_t global =
+                !byPid.empty() && byPid.front().pid == -1 ? byPid.front().slot : int16_t{-1};
+            holders.addedAt = holders.changes;
+            holders.addedBy = pid;
+            holders.addedVisible = global != -1 && global < slot ? global : slot;
+        }
         byPid.push_back(Holder{pid, slot});
     } else {
         auto at = std::lower_bound(

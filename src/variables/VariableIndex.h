@@ -22,6 +22,11 @@ class VariableIndex {
     struct Holders {
         std::vector<Holder> byPid;  // sorted by pid, then slot
         uint64_t changes = 0;       // one more with every slot added or removed
+        // lowestVisibleIn for the call that added the last slot, while nothing else changed: a
+        // call's parameters are looked up by the same call right after it made them.
+        uint64_t addedAt = 0;  // the changes it holds for; 0 when none
+        int16_t addedBy = 0;
+        int16_t addedVisible = -1;
     };
 
     void add(const std::string& name, int16_t pid, int16_t slot);
@@ -110,6 +115,12 @@ struct RememberedSlot {
 
     int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
         if (entry && entry->changes == changes && pid == asking) return slot;
+        if (entry && entry->addedAt == entry->changes && entry->addedBy == asking) {
+            changes = entry->changes;
+            pid = asking;
+            slot = entry->addedVisible;
+            return slot;
+        }
         // A name nobody holds (a function's own name) is no variable for any call.
         if (entry && entry->byPid.empty()) return -1;
         return lookUp(index, name, asking);
