@@ -17,7 +17,8 @@ namespace zoq {
 namespace {
 
 // Index of the first entry from `first` on whose name matches, -1 when none.
-int32_t lookup(const Runtime& rt, const std::string& name, int32_t first) {
+[[gnu::always_inline]] inline int32_t lookup(const Runtime& rt, const std::string& name,
+                                             int32_t first) {
     for (int32_t i = first; i <= rt.FunctionCount; ++i) {
         if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return i;
     }
@@ -36,13 +37,8 @@ struct SavedState {
     BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
-// The next call-frame id: one more than the last, or, once the counter is at its top, the
-// lowest id above 1 that no active call holds.
-int16_t nextPid(Runtime& rt) {
-    if (rt.PidCounter < 32767) {
-        rt.PidCounter = static_cast<int16_t>(rt.PidCounter + 1);
-        return rt.PidCounter;
-    }
+// The lowest id above 1 that no active call holds, once the counter is at its top.
+[[gnu::noinline]] int16_t lowestFreePid(Runtime& rt) {
     std::vector<int16_t> held = rt.activePids;
     held.push_back(rt.CurrentPid);
     std::sort(held.begin(), held.end());
@@ -54,6 +50,16 @@ int16_t nextPid(Runtime& rt) {
         candidate = static_cast<int16_t>(candidate + 1);
     }
     return candidate;
+}
+
+// The next call-frame id: one more than the last, or, once the counter is at its top, the
+// lowest id above 1 that no active call holds.
+inline int16_t nextPid(Runtime& rt) {
+    if (rt.PidCounter < 32767) {
+        rt.PidCounter = static_cast<int16_t>(rt.PidCounter + 1);
+        return rt.PidCounter;
+    }
+    return lowestFreePid(rt);
 }
 
 void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {

@@ -39,9 +39,10 @@ class PositionStore {
         return findKey(position, [pieces](const std::string& k) {
             size_t at = 0;
             for (const std::string_view piece : pieces) {
-                if (k.size() - at < piece.size() || k.compare(at, piece.size(), piece) != 0)
-                    return false;
-                at += piece.size();
+                if (k.size() - at < piece.size()) return false;
+                for (const char c : piece) {
+                    if (k[at++] != c) return false;
+                }
             }
             return at == k.size();
         });

@@ -214,16 +214,6 @@ int32_t toInt32(double value) {
     return static_cast<int32_t>(checkedRound(value, -2147483648.0, 2147483647.0));
 }
 
-int16_t narrow16(int64_t value) {
-    if (value < -32768 || value > 32767) raiseOverflow();
-    return static_cast<int16_t>(value);
-}
-
-int32_t narrow32(int64_t value) {
-    if (value < INT32_MIN || value > INT32_MAX) raiseOverflow();
-    return static_cast<int32_t>(value);
-}
-
 // The digits of "%.14e" come from std::to_chars, which rounds exactly as printf does; integers
 // of fewer than 16 digits print their digits directly.
 std::string NumberToText(double value) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Fault.h"
 #include "variables/ValueText.h"
 
 namespace zoq {
@@ -29,8 +30,14 @@ int32_t StrictInteger32(std::string_view text);
 int16_t toInt16(double value);
 int32_t toInt32(double value);
 // A 32-bit value narrowed to 16 bits; overflow fault outside.
-int16_t narrow16(int64_t value);
-int32_t narrow32(int64_t value);
+inline int16_t narrow16(int64_t value) {
+    if (value < -32768 || value > 32767) raiseOverflow();
+    return static_cast<int16_t>(value);
+}
+inline int32_t narrow32(int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) raiseOverflow();
+    return static_cast<int32_t>(value);
+}
 
 std::string IntText(int64_t value);
 

@@ -75,13 +75,9 @@ std::vector<int16_t>& VariableIndex::slotsOfNewPid(int16_t pid) {
     return pids_[at];
 }
 
-const std::vector<int16_t>* VariableIndex::findSlotsOfPid(int16_t pid) const {
-    if (pid < -1) {
-        auto found = otherPids_.find(pid);
-        return found == otherPids_.end() ? nullptr : &found->second;
-    }
-    const size_t at = static_cast<size_t>(pid + 1);
-    return at < pids_.size() ? &pids_[at] : nullptr;
+const std::vector<int16_t>* VariableIndex::findSlotsOfOtherPid(int16_t pid) const {
+    auto found = otherPids_.find(pid);
+    return found == otherPids_.end() ? nullptr : &found->second;
 }
 
 void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {

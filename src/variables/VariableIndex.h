@@ -81,7 +81,12 @@ class VariableIndex {
     // The sorted slots of a call id.
     std::vector<int16_t>& slotsOfPid(int16_t pid);
     [[gnu::noinline]] std::vector<int16_t>& slotsOfNewPid(int16_t pid);
-    const std::vector<int16_t>* findSlotsOfPid(int16_t pid) const;
+    const std::vector<int16_t>* findSlotsOfPid(int16_t pid) const {
+        if (pid < -1) return findSlotsOfOtherPid(pid);
+        const size_t at = static_cast<size_t>(pid + 1);
+        return at < pids_.size() ? &pids_[at] : nullptr;
+    }
+    const std::vector<int16_t>* findSlotsOfOtherPid(int16_t pid) const;
 
     std::unordered_map<std::string, Holders> names_;  // keys in lower case
     std::vector<std::vector<int16_t>> pids_;          // by call id + 1: the globals (-1) and calls
