@@ -43,8 +43,4 @@ void Caches::bind(const RunningText& running) {
     rebind(found->second.get(), running);
 }
 
-void Caches::rebind(BodyCache* body, const RunningText& text) {
-    bound_ = {body, text.data(), text.size(), &text, text.version()};
-}
-
 }  // namespace zoq

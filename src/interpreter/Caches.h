@@ -174,7 +174,9 @@ class Caches {
         return bound_.running == &text && bound_.version == text.version() ? bound_.body : nullptr;
     }
     // Binds again after a call restored the caller's text (null: nothing bound).
-    void rebind(BodyCache* body, const RunningText& text);
+    void rebind(BodyCache* body, const RunningText& text) {
+        bound_ = {body, text.data(), text.size(), &text, text.version()};
+    }
 
     // Storage of evaluation stacks that have gone (not a cache of results: always kept).
     StackStore& stacks() { return *stacks_; }

@@ -28,6 +28,9 @@ Ending ExitForStatement(Runtime& rt, BodyRun& run);
 Ending ExitFunctionStatement(Runtime& rt, BodyRun& run);
 
 // Drops the counted-loop records of one call frame from the top of the loop stack.
-void PopForLoops(Runtime& rt, int16_t pid);
+void PopForLoopsOf(Runtime& rt, int16_t pid);
+inline void PopForLoops(Runtime& rt, int16_t pid) {
+    if (rt.ForCount > 0) PopForLoopsOf(rt, pid);
+}
 
 }  // namespace zoq

@@ -166,7 +166,7 @@ Ending ExitForStatement(Runtime& rt, BodyRun& run) {
 }
 
 // The record at index 0 never matches: call-frame ids start at 1.
-void PopForLoops(Runtime& rt, int16_t pid) {
+void PopForLoopsOf(Runtime& rt, int16_t pid) {
     int16_t i = rt.ForCount;
     while (i > 0 && static_cast<size_t>(i) < rt.ForStack.size() &&
            rt.ForStack[static_cast<size_t>(i)].Pid == pid) {

@@ -133,12 +133,6 @@ void VariableIndex::removeSlot(int16_t slot) {
     if (use.used) forget(use.holders, use.pid, slot);
 }
 
-void VariableIndex::removeTakenSlot(int16_t slot) {
-    if (static_cast<size_t>(slot) >= slots_.size()) return;
-    const SlotUse& use = slots_[static_cast<size_t>(slot)];
-    if (use.used) forget(use.holders, use.pid, slot, true);
-}
-
 void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot, bool taken) {
     ++generation_;
     if (holders) {
@@ -223,15 +217,6 @@ int16_t VariableIndex::highest(const std::string& name) const {
     for (const Holder& h : found->second.byPid)
         top = std::max(top, h.slot);
     return top;
-}
-
-std::vector<int16_t> VariableIndex::takeSlotsOf(int16_t pid) {
-    return std::move(slotsOfPid(pid));
-}
-
-void VariableIndex::giveBack(std::vector<int16_t>&& storage) {
-    storage.clear();
-    if (storage.capacity() > 0) spareLists_.push_back(std::move(storage));
 }
 
 std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {

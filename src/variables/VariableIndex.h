@@ -35,8 +35,6 @@ class VariableIndex {
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // remove of whatever the slot was added with.
     void removeSlot(int16_t slot);
-    // removeSlot of a slot whose owner's list takeSlotsOf took.
-    void removeTakenSlot(int16_t slot);
     // The lowest slot holding name that pid can see (its own or a global); -1 when none.
     int16_t lowestVisible(const std::string& name, int16_t pid) const;
     // The entry of a name, made empty when the name was never added. An entry lives as long as
@@ -48,15 +46,28 @@ class VariableIndex {
     int16_t highest(const std::string& name) const;
     // The slots owned by pid, in ascending order (empty when none).
     std::vector<int16_t> slotsOf(int16_t pid) const;
-    // The slots owned by pid, taken out of the index's list of them (which is then empty; each
-    // slot is still to be removed), and the list's storage given back once they are.
-    std::vector<int16_t> takeSlotsOf(int16_t pid);
+    // Frees every slot pid owns, lowest first: each leaves the index and becomes free, and then
+    // `freed` is told its number.
+    template <typename Freed>
+    void freeSlotsOf(int16_t pid, Freed freed) {
+        std::vector<int16_t>& owned = slotsOfPid(pid);
+        for (const int16_t slot : owned) {
+            if (static_cast<size_t>(slot) < slots_.size()) {
+                const SlotUse& use = slots_[static_cast<size_t>(slot)];
+                if (use.used) forget(use.holders, use.pid, slot, true);
+            }
+            markFree(slot);
+            freed(slot);
+        }
+        owned.clear();
+        // Ids are new with every call: the list's storage serves the next one.
+        if (owned.capacity() > 0) spareLists_.push_back(std::move(owned));
+    }
     // Whether pid owns no slot.
     bool ownsNone(int16_t pid) const {
         const std::vector<int16_t>* owned = findSlotsOfPid(pid);
         return !owned || owned->empty();
     }
-    void giveBack(std::vector<int16_t>&& storage);
 
     void markFree(int16_t slot);
     void markUsed(int16_t slot);

@@ -278,11 +278,8 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 }
 
 void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
-    std::vector<int16_t> slots = rt.variableIndex.takeSlotsOf(pid);
-    for (int16_t slot : slots) {
+    rt.variableIndex.freeSlotsOf(pid, [&rt](int16_t slot) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        rt.variableIndex.removeTakenSlot(slot);
-        rt.variableIndex.markFree(slot);
         v.Name.clear();
         v.Value.clear();
         v.Owner.clear();
@@ -290,8 +287,7 @@ void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
         v.IsArray = 0;
         v.UpperBound = 0;
         v.Elements.clear();
-    }
-    rt.variableIndex.giveBack(std::move(slots));
+    });
 }
 
 void TruncateVariables(Runtime& rt, int16_t count) {
