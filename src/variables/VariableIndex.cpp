@@ -224,12 +224,12 @@ std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {
     return slots ? *slots : std::vector<int16_t>();
 }
 
-void VariableIndex::markFree(int16_t slot) {
-    insertSorted(free_, slot);
+void VariableIndex::markFreeInside(int16_t slot) {
+    insertInside(free_, slot);
 }
 
-void VariableIndex::markUsed(int16_t slot) {
-    eraseSorted(free_, slot);
+void VariableIndex::markUsedInside(int16_t slot) {
+    eraseInside(free_, slot);
 }
 
 void VariableIndex::truncate(int16_t count) {

@@ -53,8 +53,18 @@ class VariableIndex {
         std::vector<int16_t>& owned = slotsOfPid(pid);
         for (const int16_t slot : owned) {
             if (static_cast<size_t>(slot) < slots_.size()) {
-                const SlotUse& use = slots_[static_cast<size_t>(slot)];
-                if (use.used) forget(use.holders, use.pid, slot, true);
+                SlotUse& use = slots_[static_cast<size_t>(slot)];
+                // A call's slot is the last of its name's holders, unless it shares the name.
+                Holders* holders = use.holders;
+                if (use.used && holders && !holders->byPid.empty() &&
+                    holders->byPid.back().pid == pid && holders->byPid.back().slot == slot) {
+                    ++generation_;
+                    ++holders->changes;
+                    holders->byPid.pop_back();
+                    use.used = false;
+                } else if (use.used) {
+                    forget(holders, use.pid, slot, true);
+                }
             }
             markFree(slot);
             freed(slot);
@@ -69,8 +79,22 @@ class VariableIndex {
         return !owned || owned->empty();
     }
 
-    void markFree(int16_t slot);
-    void markUsed(int16_t slot);
+    // Most slots are freed and taken again at the top of the free list.
+    void markFree(int16_t slot) {
+        if (free_.empty() || free_.back() < slot) {
+            free_.push_back(slot);
+        } else {
+            markFreeInside(slot);
+        }
+    }
+    void markUsed(int16_t slot) {
+        if (free_.empty()) return;
+        if (free_.back() == slot) {
+            free_.pop_back();
+        } else {
+            markUsedInside(slot);
+        }
+    }
     // The highest free slot; -1 when none.
     int16_t highestFree() const { return free_.empty() ? int16_t{-1} : free_.back(); }
     // Forgets every slot above count (the table was cut back).
@@ -79,6 +103,8 @@ class VariableIndex {
     void setRemembering(bool on) { remembering_ = on; }
 
   private:
+    void markFreeInside(int16_t slot);
+    void markUsedInside(int16_t slot);
     const std::string& keyOf(const std::string& name) const;
     int16_t lookupVisible(const std::string& name, int16_t pid) const;
     void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false);
