@@ -1,5 +1,6 @@
 // The variable index against a scan of the table from slot 1 upward, which is what it must
-// answer: random creations, freeings and cut-backs, with its remembered answers on and off.
+// answer: random creations, freeings (one slot, or all of a call's) and cut-backs, with its
+// remembered answers on and off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,15 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
                 index.markFree(slot);
                 table.slots.erase(victim);
                 table.free.insert(slot);
+            } else if (action == 9 && random() % 3 == 0) {
+                // A call's end: every slot of the call freed at once.
+                std::vector<int16_t> told;
+                index.freeSlotsOf(pid, [&told](int16_t slot) { told.push_back(slot); });
+                ASSERT_EQ(told, table.slotsOf(pid)) << "step " << step;
+                for (int16_t slot : told) {
+                    table.slots.erase(slot);
+                    table.free.insert(slot);
+                }
             } else if (count > 0 && random() % 20 == 0) {
                 count = static_cast<int16_t>(random() % count);
                 index.truncate(count);
