@@ -25,8 +25,16 @@ bool before(int16_t pid, int16_t slot, int16_t otherPid, int16_t otherSlot) {
 
 // Most values come and go at the end of their lists, which is looked at first.
 inline void insertSorted(std::vector<int16_t>& list, int16_t value) {
-    if (list.empty() || list.back() < value) {
+    const size_t size = list.size();
+    if (size == 0 || list.back() < value) {
         list.push_back(value);
+        return;
+    }
+    // Just below the last: a call's second slot, taken below its first.
+    if (list.back() > value && (size == 1 || list[size - 2] < value)) {
+        const int16_t last = list.back();
+        list.back() = value;
+        list.push_back(last);
         return;
     }
     insertInside(list, value);
