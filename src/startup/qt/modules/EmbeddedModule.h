@@ -19,15 +19,22 @@ struct ModuleImage {
 // has no such entry, and then `error` says why in one line.
 void* loadModuleEntry(const char* name, ModuleImage image, const char* entry, std::string& error);
 
-// The table of factories the module's entry point `entry` hands out.
+// The table of factories the module's entry point `entry` hands out, loaded on the first call for
+// its kind of table; nothing when it cannot be loaded, and then `error` says why (the same on
+// every later call).
 template <typename Parts>
-const Parts* loadModuleParts(const char* name, ModuleImage image, const char* entry,
+const Parts* loadModuleParts(const char* name, ModuleImage (*image)(), const char* entry,
                              std::string& error) {
-    void* address = loadModuleEntry(name, image, entry, error);
-    if (!address) return nullptr;
-    const Parts* (*table)() = nullptr;
-    std::memcpy(&table, &address, sizeof table);
-    return table();
+    static std::string why;
+    static const Parts* const parts = [&]() -> const Parts* {
+        void* address = loadModuleEntry(name, image(), entry, why);
+        if (!address) return nullptr;
+        const Parts* (*table)() = nullptr;
+        std::memcpy(&table, &address, sizeof table);
+        return table();
+    }();
+    error = why;
+    return parts;
 }
 
 }  // namespace zoq

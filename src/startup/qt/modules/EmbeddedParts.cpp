@@ -12,11 +12,8 @@ const QtParts* loadedQt = nullptr;
 }  // namespace
 
 const QtParts* qtParts(std::string& error) {
-    static std::string why;
-    static const QtParts* parts = loadedQt =
-        loadModuleParts<QtParts>("zoq-qt", qtModuleImage(), "zoq_qt_parts", why);
-    error = why;
-    return parts;
+    loadedQt = loadModuleParts<QtParts>("zoq-qt", qtModuleImage, "zoq_qt_parts", error);
+    return loadedQt;
 }
 
 const QtParts* loadedQtParts() {
@@ -24,27 +21,16 @@ const QtParts* loadedQtParts() {
 }
 
 const WindowParts* windowParts(std::string& error) {
-    static std::string why;
-    static const WindowParts* parts =
-        loadModuleParts<WindowParts>("zoq-window", windowModuleImage(), "zoq_window_parts", why);
-    error = why;
-    return parts;
+    return loadModuleParts<WindowParts>("zoq-window", windowModuleImage, "zoq_window_parts", error);
 }
 
 const NetworkParts* networkParts(std::string& error) {
-    static std::string why;
-    static const NetworkParts* parts = loadModuleParts<NetworkParts>(
-        "zoq-network", networkModuleImage(), "zoq_network_parts", why);
-    error = why;
-    return parts;
+    return loadModuleParts<NetworkParts>("zoq-network", networkModuleImage, "zoq_network_parts",
+                                         error);
 }
 
 const SoundParts* soundParts(std::string& error) {
-    static std::string why;
-    static const SoundParts* parts =
-        loadModuleParts<SoundParts>("zoq-sound", soundModuleImage(), "zoq_sound_parts", why);
-    error = why;
-    return parts;
+    return loadModuleParts<SoundParts>("zoq-sound", soundModuleImage, "zoq_sound_parts", error);
 }
 
 }  // namespace zoq

@@ -7,19 +7,13 @@
 namespace zoq {
 
 const LineEditorParts* lineEditorParts(std::string& error) {
-    static std::string why;
-    static const LineEditorParts* parts = loadModuleParts<LineEditorParts>(
-        "zoq-line-editor", lineEditorModuleImage(), "zoq_line_editor_parts", why);
-    error = why;
-    return parts;
+    return loadModuleParts<LineEditorParts>("zoq-line-editor", lineEditorModuleImage,
+                                            "zoq_line_editor_parts", error);
 }
 
 const LanguageServerParts* languageServerParts(std::string& error) {
-    static std::string why;
-    static const LanguageServerParts* parts = loadModuleParts<LanguageServerParts>(
-        "zoq-lsp", languageServerModuleImage(), "zoq_language_server_parts", why);
-    error = why;
-    return parts;
+    return loadModuleParts<LanguageServerParts>("zoq-lsp", languageServerModuleImage,
+                                                "zoq_language_server_parts", error);
 }
 
 }  // namespace zoq
