@@ -1168,6 +1168,12 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
     }
 }
 
+bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                    KnownNumber& number) {
+    if (!plan.numbers || plan.target != QuickTarget::None) return false;
+    return RunNumberPlan(rt, plan, steps, number) && number.known;
+}
+
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number) {
     // The full evaluation holds two stacks of the pool while it runs.

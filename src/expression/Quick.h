@@ -37,6 +37,12 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number);
 
+// RunNumberPlan of a plan that computes a whole number on numbers alone and assigns nothing, with
+// the number in number; false, having changed nothing, for any other plan or when it hands over.
+// RunQuick writes that number's text as WholeDigits does.
+bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                    KnownNumber& number);
+
 // The value a lone literal's plan gives when RunQuick would run it (its text); null otherwise.
 const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
                                 const std::vector<Step>& steps);

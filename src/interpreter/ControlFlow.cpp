@@ -5,7 +5,9 @@
 
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
+#include "expression/Quick.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/Scanning.h"
 #include "variables/Value.h"
@@ -123,9 +125,27 @@ Ending ContinueStatement(Runtime& rt, BodyRun& run) {
 
 // When no label applies and the switch has no endswitch; either, the body ends here rather than
 // restarting from its beginning.
+namespace {
+
+// The switch's value as its argument's evaluation gives it; a whole number computed on numbers
+// alone is written as that evaluation writes it, without its stack.
+std::string switchValue(Runtime& rt, int32_t& pos) {
+    if (const BodyCache::Expression* known = KnownExpression(rt, pos, ";", false)) {
+        const CompiledExpression& compiled = *known->compiled;
+        KnownNumber number;
+        if (compiled.quick && RunNumberValue(rt, *compiled.quick, compiled.steps, number)) {
+            pos = known->end;
+            return std::string(WholeDigits(number.value).view());
+        }
+    }
+    return ReadArgument(rt, pos, ";", true);
+}
+
+}  // namespace
+
 Ending SwitchStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 7;
-    std::string value = ReadArgument(rt, pos, ";", true);
+    std::string value = switchValue(rt, pos);
     int32_t target = findCase(rt, pos, value);
     if (target == 0) return Ending::Leave;
     run.Position = target;
