@@ -122,18 +122,32 @@ int EventLoop::millisecondsToNextTimer(int limit) const {
 }
 
 // One poll over the enabled watches, then the timers that are due. A descriptor the loop can no
-// longer poll (closed behind its back) stops being watched instead of waking every round.
+// longer poll (closed behind its back) stops being watched instead of waking every round. A run
+// watches a few descriptors and polls with every character it types: they are listed on the stack.
 void EventLoop::pollOnce(int timeoutMilliseconds) {
-    std::vector<pollfd> fds;
-    std::vector<int> ids;
+    constexpr size_t kOnStack = 8;
+    pollfd fewFds[kOnStack];
+    int fewIds[kOnStack];
+    std::vector<pollfd> manyFds;
+    std::vector<int> manyIds;
+    size_t count = 0;
+    for (const auto& [id, source] : sources_)
+        count += source.fd >= 0 && source.enabled ? 1 : 0;
+    if (count > kOnStack) {
+        manyFds.resize(count);
+        manyIds.resize(count);
+    }
+    pollfd* fds = count > kOnStack ? manyFds.data() : fewFds;
+    int* ids = count > kOnStack ? manyIds.data() : fewIds;
+    size_t n = 0;
     for (const auto& [id, source] : sources_) {
         if (source.fd < 0 || !source.enabled) continue;
-        fds.push_back({source.fd, POLLIN, 0});
-        ids.push_back(id);
+        fds[n] = {source.fd, POLLIN, 0};
+        ids[n++] = id;
     }
-    int ready = ::poll(fds.data(), fds.size(), timeoutMilliseconds);
-    if (ready < 0 && errno == EINTR) ready = ::poll(fds.data(), fds.size(), 0);
-    for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
+    int ready = ::poll(fds, n, timeoutMilliseconds);
+    if (ready < 0 && errno == EINTR) ready = ::poll(fds, n, 0);
+    for (size_t i = 0; ready > 0 && i < n; ++i) {
         if (fds[i].revents == 0) continue;
         if (fds[i].revents & POLLNVAL) {
             setEnabled(ids[i], false);
@@ -145,7 +159,7 @@ void EventLoop::pollOnce(int timeoutMilliseconds) {
     fireDueTimers();
 }
 
-bool EventLoop::fireDueTimers() {
+void EventLoop::fireDueTimers() {
     const Clock::time_point now = Clock::now();
     std::vector<int> due;
     for (auto& [id, source] : sources_) {
@@ -157,7 +171,6 @@ bool EventLoop::fireDueTimers() {
         fire(id);
         if (backend_) break;
     }
-    return !due.empty();
 }
 
 }  // namespace zoq

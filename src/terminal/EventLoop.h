@@ -64,7 +64,7 @@ class EventLoop {
 
     bool runPosted();
     void pollOnce(int timeoutMilliseconds);
-    bool fireDueTimers();
+    void fireDueTimers();
     int millisecondsToNextTimer(int limit) const;
 
     std::map<int, Source> sources_;

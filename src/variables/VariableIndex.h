@@ -53,18 +53,8 @@ class VariableIndex {
         std::vector<int16_t>& owned = slotsOfPid(pid);
         for (const int16_t slot : owned) {
             if (static_cast<size_t>(slot) < slots_.size()) {
-                SlotUse& use = slots_[static_cast<size_t>(slot)];
-                // A call's slot is the last of its name's holders, unless it shares the name.
-                Holders* holders = use.holders;
-                if (use.used && holders && !holders->byPid.empty() &&
-                    holders->byPid.back().pid == pid && holders->byPid.back().slot == slot) {
-                    ++generation_;
-                    ++holders->changes;
-                    holders->byPid.pop_back();
-                    use.used = false;
-                } else if (use.used) {
-                    forget(holders, use.pid, slot, true);
-                }
+                const SlotUse& use = slots_[static_cast<size_t>(slot)];
+                if (use.used) forget(use.holders, use.pid, slot, true);
             }
             markFree(slot);
             freed(slot);
@@ -107,7 +97,20 @@ class VariableIndex {
     void markUsedInside(int16_t slot);
     const std::string& keyOf(const std::string& name) const;
     int16_t lookupVisible(const std::string& name, int16_t pid) const;
-    void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false);
+    // Takes the slot out of its name's holders and, unless its owner's list was taken, out of
+    // that list. A call's slot is most often the last holder of its name: that goes inline.
+    void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false) {
+        if (taken && holders && !holders->byPid.empty() && holders->byPid.back().pid == pid &&
+            holders->byPid.back().slot == slot && static_cast<size_t>(slot) < slots_.size()) {
+            ++generation_;
+            ++holders->changes;
+            holders->byPid.pop_back();
+            slots_[static_cast<size_t>(slot)].used = false;
+            return;
+        }
+        forgetInside(holders, pid, slot, taken);
+    }
+    void forgetInside(Holders* holders, int16_t pid, int16_t slot, bool taken);
     size_t rememberedAt(const std::string& name) const;
 
     struct SlotUse {
