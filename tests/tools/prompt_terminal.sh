@@ -17,24 +17,38 @@ env = dict(os.environ, LD_DEBUG="files", LD_DEBUG_OUTPUT=work + "/ld", TERM="dum
 pid, fd = pty.fork()
 if pid == 0:
     os.execve(zoq, [zoq], env)
+def give_up(why):
+    os.kill(pid, 9)  # no session is left behind to hold the test's output open
+    sys.exit(why)
 seen = b""
+looked = 0  # what the last wait found ends here: the next one looks after it
+# Ctrl-D typed before the editor reads again would be flushed with the terminal's pending input:
+# each wait looks only at what came after the last one found.
 def wait_for(text, seconds=10):
-    global seen
+    global seen, looked
     end = time.time() + seconds
-    while text not in seen:
+    while seen.find(text, looked) < 0:
         left = end - time.time()
         if left <= 0 or not select.select([fd], [], [], left)[0]:
-            sys.exit("no %r in %r" % (text, seen))
+            give_up("no %r in %r" % (text, seen))
         try:
             seen += os.read(fd, 4096)
         except OSError:
-            sys.exit("the session ended early: %r" % seen)
+            give_up("the session ended early: %r" % seen)
+    looked = seen.find(text, looked) + len(text)
 wait_for(b"zoq> ")
 os.write(fd, b'screenput "typed" & "here";\r')
 wait_for(b"typedhere")
 wait_for(b"zoq> ")
 os.write(fd, b"\x04")
-_, status = os.waitpid(pid, 0)
+end = time.time() + 10
+while True:
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        break
+    if time.time() > end:
+        give_up("Ctrl-D did not end the session: %r" % seen)
+    time.sleep(0.05)
 if os.waitstatus_to_exitcode(status) != 0:
     sys.exit("status %d" % os.waitstatus_to_exitcode(status))
 PY
