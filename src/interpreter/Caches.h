@@ -88,7 +88,9 @@ struct BodyCache {
     explicit BodyCache(const std::string& text);
 
     const std::string* text = nullptr;  // the body's own text (the key it is stored under)
-    std::vector<int16_t> statements;    // 0 unknown, 1 an expression, k: table entry k - 2
+    // 0 unknown, 1 an expression, k: table entry k - 2, -k: the expression statement whose
+    // conversion is expressionSteps[k - 1]
+    std::vector<int16_t> statements;
     std::vector<int32_t> nextCode;      // the first position from here that may start a statement
     std::vector<int32_t> caseMarks;     // the first switch keyword from here (findCase)
     std::vector<int8_t> caseKinds;      // which keyword that is
@@ -115,6 +117,7 @@ struct BodyCache {
         mutable int32_t notTaken = 0;
     };
     PositionStore<Expression> expressions;
+    std::vector<const Expression*> expressionSteps;
     // The labels of a case, each with its conversion, by the position after "case ".
     struct CaseLabels {
         int32_t end;  // the position just past the ":"

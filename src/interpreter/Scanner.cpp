@@ -166,9 +166,20 @@ int16_t findStatement(const Runtime& rt, int32_t position) {
 // The table's entries, for the scan loop to reach without asking for the table each time.
 const Entry* const kEntries = statementTable().data();
 
-// Which statement starts at a position depends on the text alone, so a body remembers it.
-Ending dispatch(Runtime& rt, BodyRun& run) {
-    BodyCache* body = rt.caches.current(rt.CurrentText);
+// Runs an expression statement from its conversion; the position moves past its ";".
+inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& known) {
+    run.Position = known.end;
+    const CompiledExpression& compiled = *known.compiled;
+    KnownNumber number;
+    if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+        RunCompiled(rt, compiled, known.text);
+    }
+    return Ending::Advance;
+}
+
+// Which statement starts at a position depends on the text alone, so a body remembers it, and
+// for an expression statement the conversion it found there.
+[[gnu::noinline]] Ending dispatchAfresh(Runtime& rt, BodyRun& run, BodyCache* body) {
     int16_t found = 0;
     if (body) {
         int16_t& known = body->statements[static_cast<size_t>(run.Position)];
@@ -178,18 +189,28 @@ Ending dispatch(Runtime& rt, BodyRun& run) {
         found = findStatement(rt, run.Position);
     }
     if (found >= 0) return kEntries[found].handler(rt, run);
-    // An expression statement the body has converted already runs at once.
-    if (const BodyCache::Expression* known =
-            KnownExpression(rt.DevMode ? nullptr : body, run.Position, ";", false)) {
-        run.Position = known->end;
-        const CompiledExpression& compiled = *known->compiled;
-        KnownNumber number;
-        if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
-            RunCompiled(rt, compiled, known->text);
-        }
-        return Ending::Advance;
+    if (rt.DevMode || !body) return runExpression(rt, run);
+    // An expression statement the body has converted already runs at once, and from now on
+    // without asking for its conversion again.
+    const BodyCache::Expression* known = KnownExpression(body, run.Position, ";", false);
+    if (!known) return runExpression(rt, run);
+    if (body->expressionSteps.size() < 32767) {
+        body->expressionSteps.push_back(known);
+        body->statements[static_cast<size_t>(run.Position)] =
+            static_cast<int16_t>(-static_cast<int32_t>(body->expressionSteps.size()));
     }
-    return runExpression(rt, run);
+    return runKnown(rt, run, *known);
+}
+
+inline Ending dispatch(Runtime& rt, BodyRun& run, BodyCache* body) {
+    if (body) {
+        const int16_t known = body->statements[static_cast<size_t>(run.Position)];
+        if (known >= 2) return kEntries[known - 2].handler(rt, run);
+        if (known < 0 && !rt.DevMode) {
+            return runKnown(rt, run, *body->expressionSteps[static_cast<size_t>(-known - 1)]);
+        }
+    }
+    return dispatchAfresh(rt, run, body);
 }
 
 bool isSkipped(int c) {
@@ -197,8 +218,7 @@ bool isSkipped(int c) {
 }
 
 // The first position from this one whose character is not skipped (one past the end when none).
-int32_t nextCode(Runtime& rt, int32_t position, int32_t length) {
-    BodyCache* body = rt.caches.current(rt.CurrentText);
+int32_t nextCode(Runtime& rt, BodyCache* body, int32_t position, int32_t length) {
     int32_t* known = body ? &body->nextCode[static_cast<size_t>(position)] : nullptr;
     if (known && *known != 0) return *known;
     int32_t p = position;
@@ -221,21 +241,28 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
                 continue;
             }
         }
-        reexamine = false;
+        BodyCache* body = rt.caches.current(rt.CurrentText);
         if (isSkipped(codeAt(rt.CurrentText, run.Position))) {
-            if (rt.resetI || rt.FinishRequested) {
+            // Past a run of the loop's own checks, only a statement that asked for its
+            // position to be examined again can have set a stop.
+            if (reexamine && (rt.resetI || rt.FinishRequested)) {
+                reexamine = false;
                 run.Position += 1;
                 continue;
             }
             // Nothing changes while blanks are passed, so with no stop pending they go at once,
             // and the next statement runs without the round's checks made again.
-            run.Position = nextCode(rt, run.Position, run.Length);
+            run.Position = nextCode(rt, body, run.Position, run.Length);
             if (run.Position > run.Length) return true;
         }
+        reexamine = false;
         EndIfRequested(rt);
         rt.ScanPosition = run.Position;
-        if (rt.beforeStatement) rt.beforeStatement();
-        switch (dispatch(rt, run)) {
+        if (rt.beforeStatement) {
+            rt.beforeStatement();
+            body = rt.caches.current(rt.CurrentText);
+        }
+        switch (dispatch(rt, run, body)) {
             case Ending::Advance:
                 run.Position += 1;
                 break;
