@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/FileTable.h"
+#include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
 #include "net/SocketTable.h"
@@ -77,7 +78,7 @@ struct Runtime {
     // Statement interpreter.
     RunningText CurrentText;
     int32_t ScanPosition = 0;
-    std::string CurrentFunction;
+    FunctionName CurrentFunction;
     bool FinishRequested = false;
     bool resetI = false;
     bool cancelInput = false;

@@ -32,7 +32,7 @@ void reportUndefined(Runtime& rt, const std::string& name) {
 // The caller's state, saved around a call.
 struct SavedState {
     RunningText::Saved text;
-    std::string function;
+    FunctionName::Saved function;
     int16_t pid;
     BodyCache* body;  // the caches of the caller's text, null when it had none
 };
@@ -85,10 +85,10 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 // their place, and the return moves them back.
 SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
-    SavedState saved{rt.CurrentText.setAside(), std::move(rt.CurrentFunction), rt.CurrentPid, body};
+    SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
-    rt.CurrentFunction = name;
+    rt.CurrentFunction.refer(name);
     return saved;
 }
 
@@ -96,7 +96,7 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     DeleteVariables(rt, rt.CurrentPid);
     PopForLoops(rt, rt.CurrentPid);
     rt.CurrentPid = saved.pid;
-    rt.CurrentFunction = std::move(saved.function);
+    rt.CurrentFunction.restore(std::move(saved.function));
     rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();

@@ -36,15 +36,18 @@ class PositionStore {
     // The value whose key is the pieces joined, found without joining them.
     const Value* findJoined(int32_t position,
                             std::initializer_list<std::string_view> pieces) const {
-        return findKey(position, [pieces](const std::string& k) {
-            size_t at = 0;
+        size_t total = 0;
+        for (const std::string_view piece : pieces)
+            total += piece.size();
+        return findKey(position, [pieces, total](const std::string& k) {
+            if (k.size() != total) return false;
+            const char* at = k.data();
             for (const std::string_view piece : pieces) {
-                if (k.size() - at < piece.size()) return false;
                 for (const char c : piece) {
-                    if (k[at++] != c) return false;
+                    if (*at++ != c) return false;
                 }
             }
-            return at == k.size();
+            return true;
         });
     }
     void put(int32_t position, std::string_view key, const Value& value) {
@@ -91,9 +94,9 @@ struct BodyCache {
     // 0 unknown, 1 an expression, k: table entry k - 2, -k: the expression statement whose
     // conversion is expressionSteps[k - 1]
     std::vector<int16_t> statements;
-    std::vector<int32_t> nextCode;      // the first position from here that may start a statement
-    std::vector<int32_t> caseMarks;     // the first switch keyword from here (findCase)
-    std::vector<int8_t> caseKinds;      // which keyword that is
+    std::vector<int32_t> nextCode;   // the first position from here that may start a statement
+    std::vector<int32_t> caseMarks;  // the first switch keyword from here (findCase)
+    std::vector<int8_t> caseKinds;   // which keyword that is
     struct Argument {
         int32_t end;  // the position just past the terminator
         std::string text;
@@ -118,6 +121,14 @@ struct BodyCache {
     };
     PositionStore<Expression> expressions;
     std::vector<const Expression*> expressionSteps;
+    // The conversions of the return statements run, by position and the function they ran in
+    // (bodies alike in text share their caches).
+    struct ReturnAt {
+        int32_t position;
+        std::string function;
+        const Expression* known;
+    };
+    std::vector<ReturnAt> returns;
     // The labels of a case, each with its conversion, by the position after "case ".
     struct CaseLabels {
         int32_t end;  // the position just past the ":"

@@ -176,6 +176,25 @@ void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view termina
     EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));
 }
 
+void EvaluateReturn(Runtime& rt, int32_t& startPos, const std::string& function) {
+    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        for (const BodyCache::ReturnAt& r : body->returns) {
+            if (r.position == startPos && r.function == function) {
+                startPos = r.known->end;
+                RunCompiled(rt, *r.known->compiled, r.known->text);
+                return;
+            }
+        }
+        const BodyCache::Expression* known = body->expressions.findJoined(
+            startPos, {";", std::string_view("\0", 1), function, " = "});
+        if (known && !known->equalsCompares && body->returns.size() < 64) {
+            body->returns.push_back({startPos, function, known});
+        }
+    }
+    EvaluateWithPrefix(rt, startPos, ";", function, " = ");
+}
+
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {
     if (const BodyCache::Expression* known = KnownExpression(rt, startPos, terminator, true)) {
         startPos = known->end;

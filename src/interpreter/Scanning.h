@@ -47,6 +47,8 @@ inline const BodyCache::Expression* KnownExpression(Runtime& rt, int32_t startPo
 // when the body has no conversion of it yet.
 void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
                         const std::string& name, std::string_view then);
+// EvaluateWithPrefix up to ";" of function and " = ": a return's value given to the function.
+void EvaluateReturn(Runtime& rt, int32_t& startPos, const std::string& function);
 // StrictNumber of EvaluateArgument with "=" as comparison: a condition's number.
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator);
 // Where an argument was read: from start up to the terminator, ending at end; readCleanly when

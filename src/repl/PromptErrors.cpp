@@ -10,7 +10,7 @@ namespace zoq {
 void PromptErrors::collect(const std::string& kind, const std::string& message, int32_t position) {
     // The handler that takes the unwinding report passes it on as its own error: already shown.
     if (failed_) return;
-    std::string label = rt_.CurrentFunction.empty() ? "(Main)" : rt_.CurrentFunction;
+    std::string label = rt_.CurrentFunction.empty() ? "(Main)" : rt_.CurrentFunction.str();
     label += " (PID: " + IntText(rt_.CurrentPid) + ")";
     // The place in the entry, its first character counting as 1 (also inside a function, where
     // the dialog's count would be one further).

@@ -193,7 +193,7 @@ int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissin
         const int16_t other = rt.variableIndex.highest(name);
         if (other != -1) {
             rt.MissReason = std::string("Possible variable ownership mismatch ") + kCrLf + "(" +
-                            rt.CurrentFunction + " <-> " +
+                            rt.CurrentFunction.str() + " <-> " +
                             rt.VariableTable[static_cast<size_t>(other)].Owner + ")";
         }
     }
