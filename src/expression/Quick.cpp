@@ -989,6 +989,21 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
     return true;
 }
 
+// "name = name op operand" on whole numbers: the variable read first is the one written, found
+// once. Reading the second operand changes nothing, and nothing here can fail for memory.
+[[gnu::noinline]] bool runPairOnTarget(Runtime& rt, const QuickPlan& plan,
+                                       const std::vector<Step>& steps) {
+    VariableRecord* home = scalarOf(rt, steps[plan.steps[0].step]);
+    double x = 0;
+    double y = 0;
+    if (!home || !home->Value.number(x) || !numberOperand(rt, plan.steps[1], steps, y) ||
+        !wholeResult(plan.steps[2].op, x, y, x)) {
+        return false;
+    }
+    home->Value.setWhole(x);
+    return true;
+}
+
 // A number plan run on its numbers; false, having changed nothing, when the quick run must
 // handle it.
 bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
@@ -997,15 +1012,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
     size_t top = 0;
     ElementPlace target;
     if (plan.pairOnTarget) {
-        // The variable read first is the one written: found once. Reading the second operand
-        // changes nothing.
-        VariableRecord* home = scalarOf(rt, steps[plan.steps[0].step]);
-        if (!home || !home->Value.number(stack[0]) ||
-            !numberOperand(rt, plan.steps[1], steps, stack[1]) ||
-            !wholeResult(plan.steps[2].op, stack[0], stack[1], stack[0])) {
-            return false;
-        }
-        home->Value.setWhole(stack[0]);
+        if (!runPairOnTarget(rt, plan, steps)) return false;
         value.clear();
         return true;
     }
@@ -1157,6 +1164,7 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
         rt.StackPoolSize >= kStackPoolLimit - 1) {
         return false;
     }
+    if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
     if (plan.appendOne) return runAppend(rt, plan, steps);
     // A fault (no memory for an element's copy) goes to the evaluation that reports it.
     try {
