@@ -242,7 +242,14 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
             }
         }
         BodyCache* body = rt.caches.current(rt.CurrentText);
-        if (isSkipped(codeAt(rt.CurrentText, run.Position))) {
+        // Where the next statement starts from here, once known, is the position itself when
+        // nothing is skipped.
+        int32_t known = body ? body->nextCode[static_cast<size_t>(run.Position)] : 0;
+        if (known == 0 && !isSkipped(codeAt(rt.CurrentText, run.Position))) {
+            known = run.Position;
+            if (body) body->nextCode[static_cast<size_t>(run.Position)] = known;
+        }
+        if (known != run.Position) {
             // Past a run of the loop's own checks, only a statement that asked for its
             // position to be examined again can have set a stop.
             if (reexamine && (rt.resetI || rt.FinishRequested)) {
@@ -252,7 +259,7 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
             }
             // Nothing changes while blanks are passed, so with no stop pending they go at once,
             // and the next statement runs without the round's checks made again.
-            run.Position = nextCode(rt, body, run.Position, run.Length);
+            run.Position = known != 0 ? known : nextCode(rt, body, run.Position, run.Length);
             if (run.Position > run.Length) return true;
         }
         reexamine = false;
