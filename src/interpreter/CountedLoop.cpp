@@ -98,7 +98,8 @@ namespace {
 
 // The test looks at the value before the step is added, so a loop that steps over its end runs
 // once more with the first value beyond it. pos is just past the statement, name the loop's.
-Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos, const std::string& name) {
+[[gnu::noinline]] Ending closeRoundAfresh(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
+                                          const std::string& name) {
     run.Position = pos;
     // The full lookups may report, and a handler may then enter loops of its own: nothing of the
     // record is read after them.
@@ -119,22 +120,33 @@ Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos, const 
     return Ending::Advance;
 }
 
-}  // namespace
+// closeRound of a loop variable that holds its number, with nothing to report; else the full
+// round.
+inline Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
+                         const std::string& name) {
+    VariableRecord* variable = loopVariable(rt, top);
+    double current = 0;
+    if (!variable || !variable->Value.number(current)) {
+        return closeRoundAfresh(rt, run, top, pos, name);
+    }
+    const Bounds bounds{top.EndValue, top.StepValue};
+    run.Position = pos;
+    if (current == bounds.EndValue || pastEnd(current, bounds)) {
+        popLoop(rt);
+    } else if (bounds.StepValue != 0) {
+        StoreNumber(variable->Value, current + bounds.StepValue);
+        run.Position = top.ResumePos;
+    }
+    return Ending::Advance;
+}
 
-Ending NextStatement(Runtime& rt, BodyRun& run) {
+[[gnu::noinline]] Ending nextAfresh(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 5;
     if (rt.ForCount == 0) {
         ReportError(rt, kind::Syntax, "Next without For", pos);
         return Ending::Stop;
     }
-    // The next that closed the last round, met again in the same place, names the loop still.
-    const BodyCache* body = rt.caches.current(rt.CurrentText);
-    if (body && static_cast<size_t>(rt.ForCount) < rt.ForStack.size()) {
-        ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
-        if (top.nextBody == body && top.nextAt == run.Position) {
-            return closeRound(rt, run, top, top.nextEnd, *top.nextName);
-        }
-    }
+    const BodyCache* body = run.body;
     std::string read;
     const std::string* known = KnownArgument(rt, pos, ";");
     const bool kept = known != nullptr;
@@ -156,6 +168,20 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
         top.nextName = known;
     }
     return closeRound(rt, run, top, pos, name);
+}
+
+}  // namespace
+
+Ending NextStatement(Runtime& rt, BodyRun& run) {
+    // The next that closed the last round, met again in the same place, names the loop still.
+    const BodyCache* body = run.body;
+    if (body && rt.ForCount != 0 && static_cast<size_t>(rt.ForCount) < rt.ForStack.size()) {
+        ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
+        if (top.nextBody == body && top.nextAt == run.Position) {
+            return closeRound(rt, run, top, top.nextEnd, *top.nextName);
+        }
+    }
+    return nextAfresh(rt, run);
 }
 
 Ending ExitForStatement(Runtime& rt, BodyRun& run) {

@@ -203,6 +203,7 @@ inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& k
 }
 
 inline Ending dispatch(Runtime& rt, BodyRun& run, BodyCache* body) {
+    run.body = body;
     if (body) {
         const int16_t known = body->statements[static_cast<size_t>(run.Position)];
         if (known >= 2) return kEntries[known - 2].handler(rt, run);

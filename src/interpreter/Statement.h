@@ -19,6 +19,8 @@ struct BodyRun {
     int32_t Length = 0;
     bool LoopEntered = false;
     bool IsMain = false;
+    // The caches of the running text as the statement that runs found them (null: none).
+    BodyCache* body = nullptr;
     std::unique_ptr<LoopMemo> loops;  // made by the first loop statement that needs it
 };
 
