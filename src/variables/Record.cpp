@@ -4,15 +4,8 @@
 
 namespace zoq {
 
-const std::string& ElementList::at(int64_t i) const {
-    if (i < 0 || i >= size()) raiseSubscriptOutOfRange();
-    return (*data_)[static_cast<size_t>(i)];
-}
-
-std::string& ElementList::mutableAt(int64_t i) {
-    if (i < 0 || i >= size()) raiseSubscriptOutOfRange();
-    unshare();
-    return (*data_)[static_cast<size_t>(i)];
+void ElementList::outOfRange() {
+    raiseSubscriptOutOfRange();
 }
 
 void ElementList::resize(int64_t n) {

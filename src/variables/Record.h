@@ -18,9 +18,16 @@ class ElementList {
     int64_t size() const { return data_ ? static_cast<int64_t>(data_->size()) : 0; }
     bool empty() const { return size() == 0; }
     // Element i (0-based); subscript-out-of-range fault outside.
-    const std::string& at(int64_t i) const;
+    const std::string& at(int64_t i) const {
+        if (i < 0 || i >= size()) outOfRange();
+        return (*data_)[static_cast<size_t>(i)];
+    }
     // Writable element i; the list is unshared first. Fault outside.
-    std::string& mutableAt(int64_t i);
+    std::string& mutableAt(int64_t i) {
+        if (i < 0 || i >= size()) outOfRange();
+        if (data_.use_count() > 1) unshare();
+        return (*data_)[static_cast<size_t>(i)];
+    }
     // Resize to n elements (n <= 0 drops them all), keeping the first ones; new ones are empty.
     void resize(int64_t n);
     void assign(int64_t n, const std::string& value);
@@ -29,6 +36,7 @@ class ElementList {
     const std::vector<std::string>* raw() const { return data_.get(); }
 
   private:
+    [[noreturn]] static void outOfRange();
     void unshare();
     std::shared_ptr<std::vector<std::string>> data_;
 };

@@ -112,9 +112,10 @@ bool PlainInteger(std::string_view t, double& value) {
     const std::string_view digits = t.substr(negative ? 1 : 0);
     if (digits.empty() || digits.size() > 15) return false;
     int64_t whole = 0;
-    for (char c : digits) {
-        if (!isDigit(c)) return false;
-        whole = whole * 10 + (c - '0');
+    for (const char c : digits) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) return false;
+        whole = whole * 10 + digit;
     }
     value = static_cast<double>(whole);
     if (negative) value = -value;

@@ -129,7 +129,7 @@ bool IsSystemName(std::string_view name) {
 }
 
 bool IsOwnFunctionName(const Runtime& rt, std::string_view name) {
-    return !equalsNoCase(rt.CurrentFunction, "main") && equalsNoCase(name, rt.CurrentFunction);
+    return equalsNoCase(name, rt.CurrentFunction) && !equalsNoCase(rt.CurrentFunction, "main");
 }
 
 bool IsValidVariableName(const std::string& name) {
