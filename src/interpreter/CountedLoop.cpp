@@ -126,17 +126,19 @@ inline Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
                          const std::string& name) {
     VariableRecord* variable = loopVariable(rt, top);
     double current = 0;
+    // Anything but a round that goes on with a whole number (the last round, a step of 0, a
+    // number the step makes too large to be its digits) takes the full round.
     if (!variable || !variable->Value.number(current)) {
         return closeRoundAfresh(rt, run, top, pos, name);
     }
     const Bounds bounds{top.EndValue, top.StepValue};
-    run.Position = pos;
-    if (current == bounds.EndValue || pastEnd(current, bounds)) {
-        popLoop(rt);
-    } else if (bounds.StepValue != 0) {
-        StoreNumber(variable->Value, current + bounds.StepValue);
-        run.Position = top.ResumePos;
+    const double next = current + bounds.StepValue;
+    if (current == bounds.EndValue || pastEnd(current, bounds) || bounds.StepValue == 0 ||
+        !IsShortWhole(next)) {
+        return closeRoundAfresh(rt, run, top, pos, name);
     }
+    variable->Value.setWhole(next);
+    run.Position = top.ResumePos;
     return Ending::Advance;
 }
 
