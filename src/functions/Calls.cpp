@@ -83,12 +83,12 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 
 // The caller's text and name are moved aside: nothing reads them before the callee's own take
 // their place, and the return moves them back.
-SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid) {
+SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid, int32_t offset) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
-    rt.CurrentFunction.refer(name);
+    rt.CurrentFunction.refer(name, offset);
     return saved;
 }
 
@@ -202,6 +202,7 @@ std::string GetFunctionParams(Runtime& rt, const std::string& name) {
 }
 
 int32_t CurrentFunctionOffset(const Runtime& rt) {
+    if (rt.CurrentFunction.offset() >= 0) return rt.CurrentFunction.offset();
     if (rt.CurrentFunction.empty()) return 0;
     const int32_t i = lookup(rt, rt.CurrentFunction, 1);
     return i > 0 ? rt.FunctionTable[static_cast<size_t>(i)].Offset : 0;
@@ -239,7 +240,7 @@ void CallExpressionFunction(Runtime& rt, const std::string& name,
     const std::vector<Parameter>& params = paramList.parameters;
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
-    SavedState saved = enterCall(rt, name, pid);
+    SavedState saved = enterCall(rt, name, pid, index > 0 ? entry.Offset : -1);
     FrameGuard guard(rt, saved);
     if (!paramList.blank && !arguments.empty()) {
         if (params.size() != arguments.size()) {
@@ -267,7 +268,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     const int16_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
-    SavedState saved = enterCall(rt, name, pid);
+    SavedState saved = enterCall(rt, name, pid, index > 0 ? entry.Offset : -1);
     FrameGuard guard(rt, saved);
     const bool noArguments =
         arguments.empty() || (arguments.size() == 1 && trimBlanks(arguments[0].Name).empty());

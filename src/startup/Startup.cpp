@@ -69,6 +69,8 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
         mainBody = GetFunctionBody(rt, "main");
         body = &mainBody;
         rt.CurrentFunction = "main";
+        // The table is complete: main's place in the script stays where it is.
+        rt.CurrentFunction.knowOffset(CurrentFunctionOffset(rt));
         rt.HasFunctions = true;
     } else {
         TruncateVariables(rt, remembered);
