@@ -68,7 +68,7 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
     // Each field is set, so that the frame's texts keep their storage.
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(depth)];
-    frame.Name = name;
+    assignText(frame.Name, name);
     frame.Value.clear();
     frame.Owner.clear();
     frame.Pid = 0;
@@ -100,8 +100,28 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);
     rt.activePids.pop_back();
-    // What the frame held moves out with the result; the next call at this depth resets the rest.
-    result = std::move(rt.CallStack[static_cast<size_t>(rt.CallDepth)]);
+    // What the frame held moves out with the result; the next call at this depth resets the rest,
+    // and a name it keeps serves the next call of the same function.
+    VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];
+    assignText(result.Name, frame.Name);
+    double whole = 0;
+    if (frame.Value.unwritten(whole)) {
+        result.Value.setWhole(whole);
+    } else {
+        result.Value = std::move(frame.Value);
+    }
+    if (frame.Owner.empty()) {
+        result.Owner.clear();
+    } else {
+        result.Owner = std::move(frame.Owner);
+    }
+    result.Pid = frame.Pid;
+    result.IsArray = frame.IsArray;
+    result.Elements = std::move(frame.Elements);
+    result.ElementIndex = frame.ElementIndex;
+    result.UpperBound = frame.UpperBound;
+    result.Slot = frame.Slot;
+    result.IsReturnSlot = frame.IsReturnSlot;
     rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
 }
 

@@ -66,6 +66,12 @@ class RunningText {
             text_ = saved.text;
             return std::string();
         }
+        // A call that ran from its caches' text leaves no storage of its own to hand back.
+        if (own_.capacity() <= 15) {
+            own_ = std::move(saved.own);
+            text_ = &own_;
+            return std::string();
+        }
         std::string old = std::move(own_);
         own_ = std::move(saved.own);
         text_ = &own_;

@@ -42,7 +42,8 @@ class ElementList {
 };
 
 // CreateVariable (takeSlot) and a call's new frame (pushFrame) reset each field of a reused
-// record by name: a new field is reset there too.
+// record by name, and a call's return (popFrame) hands each field of its frame on: a new field is
+// reset and handed on there too.
 struct VariableRecord {
     std::string Name;
     ValueText Value;

@@ -45,9 +45,9 @@ int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry, const std::string& 
     const int16_t slot = chooseSlot(rt);
     // The slot's record is filled field by field, so that its texts keep their storage.
     VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
-    fresh.Name = name;
+    assignText(fresh.Name, name);
     fresh.Value.clear();
-    fresh.Owner = owner;
+    assignText(fresh.Owner, owner);
     fresh.Pid = pid;
     fresh.IsArray = 0;
     fresh.Elements.clear();
