@@ -91,7 +91,8 @@ struct Runtime {
     int16_t CallDepth = 0;
     std::vector<FunctionRecord> FunctionTable;
     int16_t FunctionCount = 0;
-    std::vector<int16_t> activePids;  // ids held by the active calls, innermost last
+    uint32_t functionTableChanges = 0;  // one more with every entry added or removed
+    std::vector<int16_t> activePids;    // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;

@@ -66,8 +66,9 @@ VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
 }
 
 void CallScriptFunction(Runtime& rt, const std::string& name,
-                        std::vector<VariableRecord>& arguments, VariableRecord& result) {
-    CallExpressionFunction(rt, name, arguments, result);
+                        std::vector<VariableRecord>& arguments, VariableRecord& result,
+                        KnownFunction* known) {
+    CallExpressionFunction(rt, name, arguments, result, known);
     digitTruth(result.Value);
 }
 

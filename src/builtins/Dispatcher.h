@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "functions/Calls.h"
 
 namespace zoq {
 
@@ -17,6 +18,7 @@ VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
                                   std::vector<VariableRecord>& arguments);
 // The same, into result.
 void CallScriptFunction(Runtime& rt, const std::string& name,
-                        std::vector<VariableRecord>& arguments, VariableRecord& result);
+                        std::vector<VariableRecord>& arguments, VariableRecord& result,
+                        KnownFunction* known = nullptr);
 
 }  // namespace zoq

@@ -44,10 +44,11 @@ enum class QuickTarget : uint8_t {
 struct QuickStep {
     QuickKind kind = QuickKind::Literal;
     ValueOperator op = ValueOperator::None;
-    uint16_t step = 0;      // the step it comes from
-    uint16_t args = 0;      // a call's arguments
-    uint16_t function = 0;  // a call's name in QuickPlan::functions
-    bool numeric = false;   // a number literal, whose number is kept
+    uint16_t step = 0;            // the step it comes from
+    uint16_t args = 0;            // a call's arguments
+    uint16_t function = 0;        // a call's name in QuickPlan::functions
+    mutable KnownFunction known;  // the function the call found
+    bool numeric = false;         // a number literal, whose number is kept
     double number = 0;
 };
 
@@ -816,7 +817,7 @@ void QuickRun::call(const QuickStep& q) {
     top_ = first;
     called_ = true;
     QuickValue& result = values_[top_];
-    CallScriptFunction(rt_, plan_.functions[q.function], arguments, result.record);
+    CallScriptFunction(rt_, plan_.functions[q.function], arguments, result.record, &q.known);
     result.holdRecord();
     ++top_;
 }

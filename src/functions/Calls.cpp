@@ -240,19 +240,34 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
     return 0;
 }
 
-void CallExpressionFunction(Runtime& rt, const std::string& name,
-                            std::vector<VariableRecord>& arguments, VariableRecord& result) {
+// The function a call of name finds; 0 when there is none to call (reported), -1 when it was
+// main (reported, result emptied).
+int16_t calledFunction(Runtime& rt, const std::string& name, VariableRecord& result,
+                       KnownFunction* known) {
+    if (known && known->index > 0 && known->tableChanges == rt.functionTableChanges &&
+        rt.HasFunctions) {
+        return known->index;
+    }
     if (equalsNoCase(name, "main")) {
         ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
         result = VariableRecord();
-        return;
+        return -1;
     }
     if (!rt.HasFunctions) {
         reportUndefined(rt, name);
         result = VariableRecord();
-        return;
+        return -1;
     }
     const int16_t index = FindFunction(rt, name, true);
+    if (known && index > 0) *known = {index, rt.functionTableChanges};
+    return index;
+}
+
+void CallExpressionFunction(Runtime& rt, const std::string& name,
+                            std::vector<VariableRecord>& arguments, VariableRecord& result,
+                            KnownFunction* known) {
+    const int16_t index = calledFunction(rt, name, result, known);
+    if (index < 0) return;
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     std::shared_ptr<const ParameterList> fresh;

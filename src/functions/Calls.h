@@ -19,9 +19,18 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
 // The Offset of the running function; 0 in plain code or before `main` starts.
 int32_t CurrentFunctionOffset(const Runtime& rt);
 
+// The function a call found, for the call written in the same place to use while the table
+// stays as it was.
+struct KnownFunction {
+    int16_t index = 0;  // 0: none
+    uint32_t tableChanges = 0;
+};
+
 // A call written in an expression; arguments first argument first. The frame moves into result.
+// known, when given, remembers the function found.
 void CallExpressionFunction(Runtime& rt, const std::string& name,
-                            std::vector<VariableRecord>& arguments, VariableRecord& result);
+                            std::vector<VariableRecord>& arguments, VariableRecord& result,
+                            KnownFunction* known = nullptr);
 // The host's call of a script function; each argument's Name is the parameter it binds.
 VariableRecord CallFunction(Runtime& rt, const std::string& name,
                             const std::vector<VariableRecord>& arguments);

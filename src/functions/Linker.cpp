@@ -96,6 +96,7 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
     }
     rt.FunctionCount = narrow16(int64_t{rt.FunctionCount} + 1);
     rt.FunctionTable.push_back(std::move(record));
+    ++rt.functionTableChanges;
     scan.registered = true;
     return true;
 }
