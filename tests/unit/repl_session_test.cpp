@@ -105,5 +105,14 @@ TEST(PromptSession, AFunctionEnteredAgainReplacesTheFirst) {
     EXPECT_EQ(contents(s.err), "");
 }
 
+TEST(PromptSession, ACallEnteredAgainFindsItsFunctionAfterTheTableChanged) {
+    Session s;
+    // g's new definition moves f to g's old place in the table.
+    s.enter({"function g() {", "return \"old g\";", "}", "function f() {", "return \"f\";", "}",
+             "f()", "function g() {", "return \"new g\";", "}", "f()", "g()"});
+    EXPECT_EQ(contents(s.out), "f\nf\nnew g\n");
+    EXPECT_EQ(contents(s.err), "");
+}
+
 }  // namespace
 }  // namespace zoq::unittest
