@@ -32,6 +32,8 @@ enum class QuickKind : uint8_t {
     Not,
     Negate,
     Call,  // pops the arguments: a call of a script function
+    // In a number plan's own steps only: the element at the index a variable holds.
+    VariableElement,
 };
 
 enum class QuickTarget : uint8_t {
@@ -47,6 +49,7 @@ struct QuickStep {
     uint16_t step = 0;            // the step it comes from
     uint16_t args = 0;            // a call's arguments
     uint16_t function = 0;        // a call's name in QuickPlan::functions
+    uint16_t index = 0;           // a variable element's index variable (its step)
     mutable KnownFunction known;  // the function the call found
     bool numeric = false;         // a number literal, whose number is kept
     double number = 0;
@@ -226,6 +229,12 @@ struct QuickPlan {
     // name to assign to: run on the numbers alone while every operand has one and every result
     // is a whole number.
     bool numbers = false;
+    // The steps a number plan runs: an element whose index is a variable is one step, and the
+    // target element of "name[variable] = ..." is taken before them.
+    std::vector<QuickStep> numberSteps;
+    bool targetAtVariable = false;
+    uint16_t targetArray = 0;  // the target element's step and its index variable's
+    uint16_t targetIndex = 0;
     bool pair = false;  // a number plan of two operands and their operator
     // A pair whose first operand is the variable it is assigned to ("n = n + 1").
     bool pairOnTarget = false;
@@ -270,6 +279,7 @@ class PlanBuilder {
     bool assign(size_t i);
     bool call(QuickStep& q, const Step& s);
     void markAppend();
+    void fuseNumberSteps();
 
     const std::vector<Step>& steps_;
     std::shared_ptr<QuickPlan> plan_ = std::make_shared<QuickPlan>();
@@ -414,6 +424,34 @@ void PlanBuilder::markAppend() {
     plan_->target = QuickTarget::Append;
 }
 
+// A variable followed by the element it indexes becomes one step; a target element indexed by a
+// variable, first of all, leaves the steps.
+void PlanBuilder::fuseNumberSteps() {
+    const std::vector<QuickStep>& in = plan_->steps;
+    std::vector<QuickStep>& out = plan_->numberSteps;
+    for (size_t k = 0; k < in.size(); ++k) {
+        if (in[k].kind == QuickKind::Variable && k + 1 < in.size()) {
+            const QuickStep& next = in[k + 1];
+            if (next.kind == QuickKind::Element) {
+                QuickStep fused = next;
+                fused.kind = QuickKind::VariableElement;
+                fused.index = in[k].step;
+                out.push_back(fused);
+                ++k;
+                continue;
+            }
+            if (next.kind == QuickKind::TargetElement && k == 0) {
+                plan_->targetAtVariable = true;
+                plan_->targetArray = next.step;
+                plan_->targetIndex = in[k].step;
+                ++k;
+                continue;
+            }
+        }
+        out.push_back(in[k]);
+    }
+}
+
 constexpr size_t kNumbersDepth = 8;
 
 bool isNumberPlan(const QuickPlan& plan) {
@@ -485,14 +523,17 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
                   plan_->target == QuickTarget::None;
     plan_->numbers = isNumberPlan(*plan_);
+    if (plan_->numbers) fuseNumberSteps();
     const auto operand = [](const QuickStep& q) {
-        return q.kind == QuickKind::Variable || q.kind == QuickKind::Literal;
+        return q.kind == QuickKind::Variable || q.kind == QuickKind::Literal ||
+               q.kind == QuickKind::VariableElement;
     };
-    plan_->pair = plan_->numbers && plan_->steps.size() == 3 && operand(plan_->steps[0]) &&
-                  operand(plan_->steps[1]) && plan_->steps[2].kind == QuickKind::Binary;
+    const std::vector<QuickStep>& ns = plan_->numberSteps;
+    plan_->pair = plan_->numbers && ns.size() == 3 && operand(ns[0]) && operand(ns[1]) &&
+                  ns[2].kind == QuickKind::Binary;
     plan_->pairOnTarget = plan_->pair && plan_->target == QuickTarget::Name &&
-                          plan_->steps[0].kind == QuickKind::Variable &&
-                          steps_[plan_->steps[0].step].text == steps_[plan_->targetStep].text;
+                          ns[0].kind == QuickKind::Variable &&
+                          steps_[ns[0].step].text == steps_[plan_->targetStep].text;
     plan_->textPair = isTextPair(*plan_, steps_);
     plan_->appendOne =
         plan_->target == QuickTarget::Append && plan_->steps.size() == 1 &&
@@ -790,6 +831,8 @@ bool QuickRun::step(const QuickStep& q) {
         case QuickKind::Call:
             call(q);
             return true;
+        case QuickKind::VariableElement:  // only number plans run it
+            break;
     }
     return false;
 }
@@ -904,12 +947,26 @@ bool variableNumber(Runtime& rt, const Step& s, double& x) {
     return v && v->Value.number(x);
 }
 
-// The number of an operand, a variable or a number literal.
-bool numberOperand(Runtime& rt, const QuickStep& q, const std::vector<Step>& steps, double& x) {
+bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place);
+
+// The number of the element at the index a variable holds, when both are plain integers.
+[[gnu::noinline]] bool variableElementNumber(Runtime& rt, const QuickStep& q,
+                                             const std::vector<Step>& steps, double& x) {
+    double index = 0;
+    ElementPlace place;
+    return variableNumber(rt, steps[q.index], index) &&
+           numberElement(rt, steps[q.step], index, place) &&
+           PlainInteger(place.array->Elements.at(place.index), x);
+}
+
+// The number of an operand: a variable, a number literal or an element at a variable's index.
+[[gnu::always_inline]] inline bool numberOperand(Runtime& rt, const QuickStep& q,
+                                                 const std::vector<Step>& steps, double& x) {
     if (q.kind == QuickKind::Literal) {
         x = q.number;
         return true;
     }
+    if (q.kind == QuickKind::VariableElement) return variableElementNumber(rt, q, steps, x);
     return variableNumber(rt, steps[q.step], x);
 }
 
@@ -994,11 +1051,12 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
 // once. Reading the second operand changes nothing, and nothing here can fail for memory.
 [[gnu::noinline]] bool runPairOnTarget(Runtime& rt, const QuickPlan& plan,
                                        const std::vector<Step>& steps) {
-    VariableRecord* home = scalarOf(rt, steps[plan.steps[0].step]);
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    VariableRecord* home = scalarOf(rt, steps[ns[0].step]);
     double x = 0;
     double y = 0;
-    if (!home || !home->Value.number(x) || !numberOperand(rt, plan.steps[1], steps, y) ||
-        !wholeResult(plan.steps[2].op, x, y, x)) {
+    if (!home || !home->Value.number(x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x)) {
         return false;
     }
     home->Value.setWhole(x);
@@ -1017,23 +1075,32 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         value.clear();
         return true;
     }
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    // The target element's place is read first, as the full evaluation reads it.
+    if (plan.targetAtVariable) {
+        double index = 0;
+        if (!variableNumber(rt, steps[plan.targetIndex], index) ||
+            !numberElement(rt, steps[plan.targetArray], index, target)) {
+            return false;
+        }
+    }
     if (plan.pair) {
         // The commonest shape, two operands and their operator, without the loop.
-        if (!numberOperand(rt, plan.steps[0], steps, stack[0]) ||
-            !numberOperand(rt, plan.steps[1], steps, stack[1]) ||
-            !wholeResult(plan.steps[2].op, stack[0], stack[1], stack[0])) {
+        if (!numberOperand(rt, ns[0], steps, stack[0]) ||
+            !numberOperand(rt, ns[1], steps, stack[1]) ||
+            !wholeResult(ns[2].op, stack[0], stack[1], stack[0])) {
             return false;
         }
         top = 1;
-    } else if (plan.steps.size() == 1) {
+    } else if (ns.size() == 1 && ns[0].kind == QuickKind::Variable) {
         // Only a number without its text passes on as a number: a text may be written otherwise
         // ("007").
-        const VariableRecord* v = scalarOf(rt, steps[plan.steps[0].step]);
+        const VariableRecord* v = scalarOf(rt, steps[ns[0].step]);
         if (!v || !v->Value.unwritten(stack[0])) return false;
         top = 1;
     }
     const bool done = top == 1;
-    for (const QuickStep& q : done ? std::span<const QuickStep>() : plan.steps) {
+    for (const QuickStep& q : done ? std::span<const QuickStep>() : ns) {
         switch (q.kind) {
             case QuickKind::Variable:
                 if (!variableNumber(rt, steps[q.step], stack[top])) return false;
@@ -1061,6 +1128,10 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 }
                 break;
             }
+            case QuickKind::VariableElement:
+                if (!variableElementNumber(rt, q, steps, stack[top])) return false;
+                ++top;
+                break;
             case QuickKind::TargetElement:
                 --top;
                 if (!numberElement(rt, steps[q.step], stack[top], target)) return false;

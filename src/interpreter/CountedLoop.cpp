@@ -172,18 +172,36 @@ inline Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
     return closeRound(rt, run, top, pos, name);
 }
 
+[[gnu::noinline]] Ending closeKnownRound(Runtime& rt, BodyRun& run, ForRecord& top) {
+    return closeRound(rt, run, top, top.nextEnd, *top.nextName);
+}
+
 }  // namespace
 
+// A round that goes on, of the loop the same next closed last, with the variable where it was
+// and holding its number, calls nothing; anything else takes the full round.
 Ending NextStatement(Runtime& rt, BodyRun& run) {
     // The next that closed the last round, met again in the same place, names the loop still.
     const BodyCache* body = run.body;
-    if (body && rt.ForCount != 0 && static_cast<size_t>(rt.ForCount) < rt.ForStack.size()) {
-        ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
-        if (top.nextBody == body && top.nextAt == run.Position) {
-            return closeRound(rt, run, top, top.nextEnd, *top.nextName);
-        }
+    if (!body || rt.ForCount == 0 || static_cast<size_t>(rt.ForCount) >= rt.ForStack.size()) {
+        return nextAfresh(rt, run);
     }
-    return nextAfresh(rt, run);
+    ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
+    if (top.nextBody != body || top.nextAt != run.Position) return nextAfresh(rt, run);
+    const int16_t slot = top.found.kept(rt.CurrentPid);
+    if (!top.plainName || !rt.caches.enabled || slot < 1) return closeKnownRound(rt, run, top);
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    double current = 0;
+    if (v.IsArray || !v.Value.known(current)) return closeKnownRound(rt, run, top);
+    const Bounds bounds{top.EndValue, top.StepValue};
+    const double next = current + bounds.StepValue;
+    if (current == bounds.EndValue || pastEnd(current, bounds) || bounds.StepValue == 0 ||
+        !IsShortWhole(next)) {
+        return closeKnownRound(rt, run, top);
+    }
+    v.Value.setWhole(next);
+    run.Position = top.ResumePos;
+    return Ending::Advance;
 }
 
 Ending ExitForStatement(Runtime& rt, BodyRun& run) {

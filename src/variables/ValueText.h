@@ -125,6 +125,12 @@ class ValueText {
         out = number_;
         return true;
     }
+    // The number, when it is known already (the text not read for one).
+    bool known(double& out) const {
+        if (state_ == State::Text) return false;
+        out = number_;
+        return true;
+    }
     // The number of a value stored without its text (which is then the number's digits).
     bool unwritten(double& out) const {
         if (state_ != State::Number) return false;

@@ -158,6 +158,10 @@ struct RememberedSlot {
     int16_t pid = 0;
     int16_t slot = -1;
 
+    // The slot remembered for asking while the name's slots stay the same; -1 when there is none.
+    int16_t kept(int16_t asking) const {
+        return entry && entry->changes == changes && pid == asking ? slot : int16_t{-1};
+    }
     int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
         if (entry && entry->changes == changes && pid == asking) return slot;
         if (entry && entry->addedAt == entry->changes && entry->addedBy == asking) {
