@@ -91,9 +91,10 @@ struct BodyCache {
     explicit BodyCache(const std::string& text);
 
     const std::string* text = nullptr;  // the body's own text (the key it is stored under)
-    // 0 unknown, 1 an expression, k: table entry k - 2, -k: the expression statement whose
-    // conversion is expressionSteps[k - 1]
-    std::vector<int16_t> statements;
+    // By the position a statement starts at: in the low byte 0 unknown, 1 an expression, k the
+    // table's entry k - 2; above it k, when the conversion of the statement's argument (or of
+    // the expression statement itself) is expressionSteps[k - 1], 0 when none is known.
+    std::vector<int32_t> statements;
     std::vector<int32_t> nextCode;   // the first position from here that may start a statement
     std::vector<int32_t> caseMarks;  // the first switch keyword from here (findCase)
     std::vector<int8_t> caseKinds;   // which keyword that is
@@ -121,6 +122,19 @@ struct BodyCache {
     };
     PositionStore<Expression> expressions;
     std::vector<const Expression*> expressionSteps;
+    // The conversion kept for the statement at position; null when none is.
+    const Expression* statementExpression(int32_t position) const {
+        const int32_t k = statements[static_cast<size_t>(position)] >> 8;
+        return k == 0 ? nullptr : expressionSteps[static_cast<size_t>(k - 1)];
+    }
+    // Keeps the conversion of the statement's argument, found without a report, for the
+    // statement at position (known already to the statement table).
+    void keepStatementExpression(int32_t position, const Expression* known) {
+        if (!known || expressionSteps.size() >= (size_t{1} << 22)) return;
+        expressionSteps.push_back(known);
+        int32_t& entry = statements[static_cast<size_t>(position)];
+        entry = (entry & 0xff) | static_cast<int32_t>(expressionSteps.size() << 8);
+    }
     // The conversions of the return statements run, by position and the function they ran in
     // (bodies alike in text share their caches).
     struct ReturnAt {

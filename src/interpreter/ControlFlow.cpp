@@ -33,11 +33,24 @@ Ending enterOrPass(Runtime& rt, BodyRun& run, int32_t pos, bool enters) {
     return Ending::Advance;
 }
 
+// The condition from start up to terminator as the body keeps it converted ("=" compares),
+// remembered with the statement once found; null when there is none (or in developer mode).
+const BodyCache::Expression* keptArgument(Runtime& rt, BodyRun& run, int32_t start,
+                                          std::string_view terminator) {
+    if (!run.body || rt.DevMode) return nullptr;
+    if (const BodyCache::Expression* kept = run.body->statementExpression(run.Position)) {
+        return kept;
+    }
+    const BodyCache::Expression* kept = KnownExpression(run.body, start, terminator, true);
+    run.body->keepStatementExpression(run.Position, kept);
+    return kept;
+}
+
 Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
     int32_t pos = run.Position + 9;
     const int32_t start = pos;
     // A condition the body keeps, with its loop found after it before, is only evaluated.
-    const BodyCache::Expression* kept = KnownExpression(rt, start, ";", true);
+    const BodyCache::Expression* kept = keptArgument(rt, run, start, ";");
     if (kept && kept->loopFollows) {
         const bool holds = KeptConditionValue(rt, *kept) != 0;
         return enterOrPass(rt, run, kept->end, holds == entersWhenTrue);
@@ -69,7 +82,7 @@ Ending conditionalLoop(Runtime& rt, BodyRun& run, bool entersWhenTrue) {
 Ending IfStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 3;
     // A condition the body keeps also keeps where its branch ends.
-    if (const BodyCache::Expression* kept = KnownExpression(rt, pos, "then", true)) {
+    if (const BodyCache::Expression* kept = keptArgument(rt, run, pos, "then")) {
         if (KeptConditionValue(rt, *kept) != 0) {
             run.Position = kept->end;
         } else if (kept->notTaken != 0) {

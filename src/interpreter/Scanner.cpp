@@ -182,9 +182,9 @@ inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& k
 [[gnu::noinline]] Ending dispatchAfresh(Runtime& rt, BodyRun& run, BodyCache* body) {
     int16_t found = 0;
     if (body) {
-        int16_t& known = body->statements[static_cast<size_t>(run.Position)];
-        if (known == 0) known = static_cast<int16_t>(findStatement(rt, run.Position) + 2);
-        found = static_cast<int16_t>(known - 2);
+        int32_t& known = body->statements[static_cast<size_t>(run.Position)];
+        if (known == 0) known = findStatement(rt, run.Position) + 2;
+        found = static_cast<int16_t>((known & 0xff) - 2);
     } else {
         found = findStatement(rt, run.Position);
     }
@@ -194,21 +194,18 @@ inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& k
     // without asking for its conversion again.
     const BodyCache::Expression* known = KnownExpression(body, run.Position, ";", false);
     if (!known) return runExpression(rt, run);
-    if (body->expressionSteps.size() < 32767) {
-        body->expressionSteps.push_back(known);
-        body->statements[static_cast<size_t>(run.Position)] =
-            static_cast<int16_t>(-static_cast<int32_t>(body->expressionSteps.size()));
-    }
+    body->keepStatementExpression(run.Position, known);
     return runKnown(rt, run, *known);
 }
 
 inline Ending dispatch(Runtime& rt, BodyRun& run, BodyCache* body) {
     run.body = body;
     if (body) {
-        const int16_t known = body->statements[static_cast<size_t>(run.Position)];
-        if (known >= 2) return kEntries[known - 2].handler(rt, run);
-        if (known < 0 && !rt.DevMode) {
-            return runKnown(rt, run, *body->expressionSteps[static_cast<size_t>(-known - 1)]);
+        const int32_t known = body->statements[static_cast<size_t>(run.Position)];
+        const int32_t entry = known & 0xff;
+        if (entry >= 2) return kEntries[entry - 2].handler(rt, run);
+        if (known > 0xff && !rt.DevMode) {
+            return runKnown(rt, run, *body->expressionSteps[static_cast<size_t>((known >> 8) - 1)]);
         }
     }
     return dispatchAfresh(rt, run, body);
