@@ -62,7 +62,8 @@ inline int16_t nextPid(Runtime& rt) {
     return lowestFreePid(rt);
 }
 
-void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
+[[gnu::always_inline]] inline void pushFrame(Runtime& rt, const std::string& name,
+                                             bool returnsArray) {
     const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
     if (rt.CallStack.size() <= static_cast<size_t>(depth)) rt.CallStack.resize(depth + 1);
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
@@ -83,7 +84,8 @@ void pushFrame(Runtime& rt, const std::string& name, bool returnsArray) {
 
 // The caller's text and name are moved aside: nothing reads them before the callee's own take
 // their place, and the return moves them back.
-SavedState enterCall(Runtime& rt, const std::string& name, int16_t pid, int32_t offset) {
+[[gnu::always_inline]] inline SavedState enterCall(Runtime& rt, const std::string& name,
+                                                   int16_t pid, int32_t offset) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid, body};
     rt.activePids.push_back(rt.CurrentPid);
@@ -242,8 +244,8 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 
 // The function a call of name finds; 0 when there is none to call (reported), -1 when it was
 // main (reported, result emptied).
-int16_t calledFunction(Runtime& rt, const std::string& name, VariableRecord& result,
-                       KnownFunction* known) {
+[[gnu::always_inline]] inline int16_t calledFunction(Runtime& rt, const std::string& name,
+                                                     VariableRecord& result, KnownFunction* known) {
     if (known && known->index > 0 && known->tableChanges == rt.functionTableChanges &&
         rt.HasFunctions) {
         return known->index;

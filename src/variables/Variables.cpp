@@ -34,8 +34,9 @@ int16_t chooseSlot(Runtime& rt) {
 
 // A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
 // is visible already (reported). Only whether it is visible matters here, not why it is not.
-int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry, const std::string& name,
-                 const std::string& owner, int16_t pid) {
+[[gnu::always_inline]] inline int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry,
+                                               const std::string& name, const std::string& owner,
+                                               int16_t pid) {
     if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
         ReportError(rt, kind::RunTime,
                     "Cannot create variable '" + name + "'.  The variable already exists.",
