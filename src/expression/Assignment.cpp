@@ -98,6 +98,16 @@ void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source) 
     target.ElementIndex = -1;
 }
 
+bool AssignWholeNumber(Runtime& rt, VariableRecord& target, double whole) {
+    if (target.Name.empty() || (!target.IsReturnSlot && IsSystemName(target.Name))) return false;
+    VariableRecord* home = homeOf(rt, target);
+    if (!home || home->IsArray) return false;
+    target.Elements.clear();
+    home->Value.setWhole(whole);
+    target.ElementIndex = -1;
+    return true;
+}
+
 VariableRecord MakeValueRecord(const std::string& value, std::string& name) {
     if (name.empty()) name = "*KWOLBOWNS*";
     VariableRecord record;

@@ -31,6 +31,9 @@ std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool t
 int CompareValues(const std::string& a, const std::string& op, const std::string& b);
 // The source's value is moved into the target's home.
 void AssignRecord(Runtime& rt, VariableRecord& target, VariableRecord&& source);
+// AssignRecord of a whole number below 1E+15 in size, where it can go without a report (a
+// scalar in its place, or the running call's frame); false, having changed nothing, otherwise.
+bool AssignWholeNumber(Runtime& rt, VariableRecord& target, double whole);
 VariableRecord MakeValueRecord(const std::string& value, std::string& name);
 
 }  // namespace zoq

@@ -886,6 +886,15 @@ bool QuickRun::holdTarget() {
 bool QuickRun::write(QuickValue& v) {
     if (plan_.calls) {
         if (plan_.target == QuickTarget::None) return true;
+        // A number computed here, or a call's result that is one, goes to its place without a
+        // record of its own.
+        if (!v.held && !v.hasText && AssignWholeNumber(rt_, *targetRecord_, v.number)) return true;
+        double whole = 0;
+        if (v.held && !(v.record.IsArray && v.record.ElementIndex == -1) &&
+            v.record.Value.unwritten(whole) && AssignWholeNumber(rt_, *targetRecord_, whole)) {
+            v.held = false;
+            return true;
+        }
         // A record held (a call's result) is the source where it lies.
         VariableRecord taken;
         VariableRecord* source = &taken;
