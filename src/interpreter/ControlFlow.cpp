@@ -33,15 +33,18 @@ Ending enterOrPass(Runtime& rt, BodyRun& run, int32_t pos, bool enters) {
     return Ending::Advance;
 }
 
-// The condition from start up to terminator as the body keeps it converted ("=" compares),
-// remembered with the statement once found; null when there is none (or in developer mode).
-const BodyCache::Expression* keptArgument(Runtime& rt, BodyRun& run, int32_t start,
-                                          std::string_view terminator) {
+// The argument from start up to terminator as the body keeps it converted (a condition's "="
+// compares), remembered with the statement once found; null when there is none (or in developer
+// mode).
+[[gnu::always_inline]] inline const BodyCache::Expression* keptArgument(Runtime& rt, BodyRun& run,
+                                                                        int32_t start,
+                                                                        std::string_view terminator,
+                                                                        bool condition = true) {
     if (!run.body || rt.DevMode) return nullptr;
     if (const BodyCache::Expression* kept = run.body->statementExpression(run.Position)) {
         return kept;
     }
-    const BodyCache::Expression* kept = KnownExpression(run.body, start, terminator, true);
+    const BodyCache::Expression* kept = KnownExpression(run.body, start, terminator, condition);
     run.body->keepStatementExpression(run.Position, kept);
     return kept;
 }
@@ -142,8 +145,8 @@ namespace {
 
 // The switch's value as its argument's evaluation gives it; a whole number computed on numbers
 // alone is written as that evaluation writes it, without its stack.
-std::string switchValue(Runtime& rt, int32_t& pos) {
-    if (const BodyCache::Expression* known = KnownExpression(rt, pos, ";", false)) {
+std::string switchValue(Runtime& rt, BodyRun& run, int32_t& pos) {
+    if (const BodyCache::Expression* known = keptArgument(rt, run, pos, ";", false)) {
         const CompiledExpression& compiled = *known->compiled;
         KnownNumber number;
         if (compiled.quick && RunNumberValue(rt, *compiled.quick, compiled.steps, number)) {
@@ -158,7 +161,7 @@ std::string switchValue(Runtime& rt, int32_t& pos) {
 
 Ending SwitchStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 7;
-    std::string value = switchValue(rt, pos);
+    std::string value = switchValue(rt, run, pos);
     int32_t target = findCase(rt, pos, value);
     if (target == 0) return Ending::Leave;
     run.Position = target;
