@@ -124,7 +124,7 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 
 }  // namespace
 
-bool IsSystemName(std::string_view name) {
+bool IsSystemNameSpelled(std::string_view name) {
     return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
            equalsNoCase(name, "false");
 }

@@ -12,7 +12,14 @@ namespace zoq {
 
 bool IsValidVariableName(const std::string& name);
 // The names a script cannot assign to: "zoq." names, True and False (any case).
-bool IsSystemName(std::string_view name);
+bool IsSystemNameSpelled(std::string_view name);
+// A name "zoq." starts, True or False, in any letter case. Only names that begin with one of
+// their letters are compared.
+inline bool IsSystemName(std::string_view name) {
+    if (name.empty()) return false;
+    const char first = static_cast<char>(name[0] | 0x20);
+    return (first == 'z' || first == 't' || first == 'f') && IsSystemNameSpelled(name);
+}
 // Whether the name is the running function's own (any case), which inside a function other
 // than main stands for its call frame.
 bool IsOwnFunctionName(const Runtime& rt, std::string_view name);
