@@ -100,7 +100,7 @@ bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
             // A literal label is its text: compared as it stands.
             const std::string* literal =
                 compiled->quick ? QuickLiteral(rt, *compiled->quick, compiled->steps) : nullptr;
-            if (literal ? *literal == caseValue
+            if (literal ? sameText(*literal, caseValue)
                         : EvaluateCompiled(rt, *compiled, text) == caseValue) {
                 return true;
             }

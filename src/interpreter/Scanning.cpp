@@ -180,7 +180,7 @@ void EvaluateReturn(Runtime& rt, int32_t& startPos, const std::string& function)
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
     if (body) {
         for (const BodyCache::ReturnAt& r : body->returns) {
-            if (r.position == startPos && r.function == function) {
+            if (r.position == startPos && sameText(r.function, function)) {
                 startPos = r.known->end;
                 RunCompiled(rt, *r.known->compiled, r.known->text);
                 return;

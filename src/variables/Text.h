@@ -28,16 +28,18 @@ std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
 // equalsNoCase of texts of the same size.
 bool equalsNoCaseFolded(std::string_view a, std::string_view b);
+// a == b, byte by byte in place: names are a few characters long.
+inline bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t same = 0;
+    while (same < a.size() && a[same] == b[same])
+        ++same;
+    return same == a.size();
+}
 // to = from, without the copy when to holds the text already: a reused record most often gets
 // the name it had.
 inline void assignText(std::string& to, const std::string& from) {
-    if (to.size() == from.size()) {
-        size_t same = 0;
-        while (same < to.size() && to[same] == from[same])
-            ++same;
-        if (same == to.size()) return;
-    }
-    to = from;
+    if (!sameText(to, from)) to = from;
 }
 // Names are compared on every call and lookup, and are mostly written alike: byte by byte first.
 inline bool equalsNoCase(std::string_view a, std::string_view b) {
