@@ -92,8 +92,8 @@ inline int32_t caseMark(const Runtime& rt, BodyCache* body, int32_t from, CaseMa
 
 // The labels are evaluated in order until one gives the switch's value. Once every label of a
 // case has been read, split and converted without a report, the body keeps them converted.
-bool caseListMatches(Runtime& rt, int32_t& pos, const std::string& caseValue) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::string& caseValue) {
+    BodyCache* body = rt.DevMode ? nullptr : current;
     if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
         pos = known->end;
         for (const auto& [text, compiled] : known->labels) {
@@ -333,7 +333,7 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
                     break;
                 }
                 int32_t afterLabel = i + 5;
-                if (caseListMatches(rt, afterLabel, caseValue)) return afterLabel;
+                if (caseListMatches(rt, body, afterLabel, caseValue)) return afterLabel;
                 body = rt.caches.current(rt.CurrentText);  // the labels may have called
                 i = afterLabel - 1;
                 break;
