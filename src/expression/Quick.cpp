@@ -1239,13 +1239,9 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return &steps[plan.steps[0].step].text;
 }
 
-bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
-                   KnownNumber& number) {
-    if (!(plan.numbers || plan.textPair || plan.appendOne) || !rt.caches.enabled ||
-        rt.StackPoolSize >= kStackPoolLimit - 1) {
-        return false;
-    }
-    if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
+// The plans that need the stack of numbers or a text of their own.
+[[gnu::noinline]] bool runNumberPlanOf(Runtime& rt, const QuickPlan& plan,
+                                       const std::vector<Step>& steps, KnownNumber& number) {
     if (plan.appendOne) return runAppend(rt, plan, steps);
     // A fault (no memory for an element's copy) goes to the evaluation that reports it.
     try {
@@ -1255,6 +1251,16 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
     } catch (const Fault&) {
         return false;
     }
+}
+
+bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                   KnownNumber& number) {
+    if (!(plan.numbers || plan.textPair || plan.appendOne) || !rt.caches.enabled ||
+        rt.StackPoolSize >= kStackPoolLimit - 1) {
+        return false;
+    }
+    if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
+    return runNumberPlanOf(rt, plan, steps, number);
 }
 
 bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
