@@ -1239,6 +1239,22 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return &steps[plan.steps[0].step].text;
 }
 
+// The value of "operand op operand" on whole numbers (a condition, most often); nothing here can
+// fail for memory.
+[[gnu::noinline]] bool runPairValue(Runtime& rt, const QuickPlan& plan,
+                                    const std::vector<Step>& steps, KnownNumber& number) {
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    double x = 0;
+    double y = 0;
+    if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x)) {
+        return false;
+    }
+    number.value = x;
+    number.known = true;
+    return true;
+}
+
 // The plans that need the stack of numbers or a text of their own.
 [[gnu::noinline]] bool runNumberPlanOf(Runtime& rt, const QuickPlan& plan,
                                        const std::vector<Step>& steps, KnownNumber& number) {
@@ -1260,6 +1276,7 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
         return false;
     }
     if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
+    if (plan.pair && plan.target == QuickTarget::None) return runPairValue(rt, plan, steps, number);
     return runNumberPlanOf(rt, plan, steps, number);
 }
 
