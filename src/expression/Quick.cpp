@@ -238,6 +238,8 @@ struct QuickPlan {
     bool pair = false;  // a number plan of two operands and their operator
     // A pair whose first operand is the variable it is assigned to ("n = n + 1").
     bool pairOnTarget = false;
+    // A pair and a third operand with its operator ("n % 2 == 0"), assigned at most to a name.
+    bool triple = false;
     // Two operands, each a variable or a text literal that reads as no number, compared: run
     // on their texts while neither reads as a number.
     bool textPair = false;
@@ -531,6 +533,10 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     const std::vector<QuickStep>& ns = plan_->numberSteps;
     plan_->pair = plan_->numbers && ns.size() == 3 && operand(ns[0]) && operand(ns[1]) &&
                   ns[2].kind == QuickKind::Binary;
+    plan_->triple = plan_->numbers && ns.size() == 5 && operand(ns[0]) && operand(ns[1]) &&
+                    ns[2].kind == QuickKind::Binary && operand(ns[3]) &&
+                    ns[4].kind == QuickKind::Binary &&
+                    (plan_->target == QuickTarget::None || plan_->target == QuickTarget::Name);
     plan_->pairOnTarget = plan_->pair && plan_->target == QuickTarget::Name &&
                           ns[0].kind == QuickKind::Variable &&
                           steps_[ns[0].step].text == steps_[plan_->targetStep].text;
@@ -1255,6 +1261,29 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return true;
 }
 
+// "(operand op operand) op operand" on whole numbers, its value or assigned to a name; nothing
+// here can fail for memory.
+[[gnu::noinline]] bool runTriple(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                                 KnownNumber& number) {
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    double x = 0;
+    double y = 0;
+    if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
+        !wholeResult(ns[4].op, x, y, x)) {
+        return false;
+    }
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        return true;
+    }
+    number.value = x;
+    number.known = true;
+    return true;
+}
+
 // The plans that need the stack of numbers or a text of their own.
 [[gnu::noinline]] bool runNumberPlanOf(Runtime& rt, const QuickPlan& plan,
                                        const std::vector<Step>& steps, KnownNumber& number) {
@@ -1277,6 +1306,7 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
     }
     if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
     if (plan.pair && plan.target == QuickTarget::None) return runPairValue(rt, plan, steps, number);
+    if (plan.triple) return runTriple(rt, plan, steps, number);
     return runNumberPlanOf(rt, plan, steps, number);
 }
 
