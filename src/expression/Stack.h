@@ -13,6 +13,7 @@
 
 #include "Fault.h"
 #include "Runtime.h"
+#include "variables/Text.h"
 
 namespace zoq {
 
@@ -100,7 +101,7 @@ VariableRecord TargetOf(const VariableRecord& record);
 // Of the record, into target, what an assignment reads of its target: the name and where the
 // value lives (TargetOf is this with the owner and the elements).
 inline void CopyPlace(VariableRecord& target, const VariableRecord& record) {
-    target.Name = record.Name;
+    assignText(target.Name, record.Name);
     target.Pid = record.Pid;
     target.IsArray = record.IsArray;
     target.ElementIndex = record.ElementIndex;
