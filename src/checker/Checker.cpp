@@ -101,7 +101,9 @@ void link(CheckState& state) {
     // Without functions the start-up drops these globals: the statements declare them again.
     for (int32_t slot = 1; rt.HasFunctions && slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        if (v.Pid == -1 && !v.Name.empty()) state.globals.insert(lowerText(v.Name));
+        if (v.Pid == -1 && !v.Name.empty() && rt.variableIndex.holds(static_cast<int16_t>(slot))) {
+            state.globals.insert(lowerText(v.Name));
+        }
     }
 }
 

@@ -136,8 +136,14 @@ std::string BuildDebugDump(const Runtime& rt) {
     dump += std::string(kCrLf) + kCrLf + rule + kCrLf + kCrLf + "Variable Stack: " + kCrLf + kCrLf;
     for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        dump += v.Owner + "->" + v.Name;
-        dump += v.IsArray ? " = [array: " + IntText(v.UpperBound) + "]" : " = `" + v.Value.str() + "`";
+        // A freed slot shows no name: it belongs to nobody.
+        if (rt.variableIndex.holds(static_cast<int16_t>(slot))) {
+            dump += v.Owner + "->" + v.Name;
+        } else {
+            dump += "->";
+        }
+        dump +=
+            v.IsArray ? " = [array: " + IntText(v.UpperBound) + "]" : " = `" + v.Value.str() + "`";
         dump += kCrLf;
     }
     dump += std::string(kCrLf) + rule + kCrLf + kCrLf + "Runtime Debug Data: " + kCrLf + kCrLf;

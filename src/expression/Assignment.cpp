@@ -37,7 +37,8 @@ VariableRecord* homeOf(Runtime& rt, const VariableRecord& target) {
     VariableRecord* home = nullptr;
     if (target.IsReturnSlot) {
         home = &rt.CallStack[static_cast<size_t>(rt.CallDepth)];
-    } else if (target.Slot >= 1 && target.Slot <= rt.VariableCount) {
+    } else if (target.Slot >= 1 && target.Slot <= rt.VariableCount &&
+               rt.variableIndex.holds(static_cast<int16_t>(target.Slot))) {
         home = &rt.VariableTable[static_cast<size_t>(target.Slot)];
     }
     if (home && !equalsNoCase(home->Name, target.Name)) return nullptr;

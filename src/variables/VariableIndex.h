@@ -85,6 +85,12 @@ class VariableIndex {
             markUsedInside(slot);
         }
     }
+    // Whether a variable holds the slot (a freed slot keeps its record's name and owner until it
+    // is taken again: nothing but the index may say whose it is).
+    bool holds(int16_t slot) const {
+        return slot >= 0 && static_cast<size_t>(slot) < slots_.size() &&
+               slots_[static_cast<size_t>(slot)].used;
+    }
     // The highest free slot; -1 when none.
     int16_t highestFree() const { return free_.empty() ? int16_t{-1} : free_.back(); }
     // Forgets every slot above count (the table was cut back).

@@ -280,10 +280,10 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 
 void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
     rt.variableIndex.freeSlotsOf(pid, [&rt](int16_t slot) {
+        // The name and owner stay for the next variable of the slot, most often the same
+        // parameter of the next call; the index alone says the slot is free.
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        v.Name.clear();
         v.Value.clear();
-        v.Owner.clear();
         v.Pid = -1;
         v.IsArray = 0;
         v.UpperBound = 0;
