@@ -44,13 +44,16 @@ class ValueText {
     ValueText() = default;
     ValueText(const ValueText&) = default;
     ValueText& operator=(const ValueText&) = default;
-    // A value moved away leaves its moved string behind (empty), not its number.
-    ValueText(ValueText&& other) noexcept
-        : text_(std::move(other.text_)), number_(other.number_), state_(other.state_) {
+    // A value moved away leaves its moved string behind (empty), not its number. A number
+    // without its text moves without its unwritten text.
+    ValueText(ValueText&& other) noexcept : number_(other.number_), state_(other.state_) {
+        if (state_ != State::Number) text_ = std::move(other.text_);
+        other.text_.clear();
         other.state_ = State::Text;
     }
     ValueText& operator=(ValueText&& other) noexcept {
-        text_ = std::move(other.text_);
+        if (other.state_ != State::Number) text_ = std::move(other.text_);
+        other.text_.clear();
         number_ = other.number_;
         state_ = other.state_;
         other.state_ = State::Text;
