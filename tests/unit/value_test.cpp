@@ -92,8 +92,8 @@ TEST(StrictConversions, WholeNumbersReadAsTheirDecimalValue) {
 // A value keeps the number beside its text; whatever road a reading takes, it must give what
 // reading the text gives, and every change of the text must be seen by the next reading.
 TEST(ValueText, NumberBesideTheTextReadsAsTheText) {
-    for (double x : {0.0, -0.0, 5.0, -17.0, 999999999999999.0, -999999999999999.0, 1e15, 0.5,
-                     -2.25, 1e20, 123456789.125}) {
+    for (double x : {0.0, -0.0, 5.0, -17.0, 999999999999999.0, -999999999999999.0, 1e15, 0.5, -2.25,
+                     1e20, 123456789.125}) {
         const std::string text = NumberToText(x);
         ValueText v;
         StoreNumber(v, x);
@@ -124,6 +124,14 @@ TEST(ValueText, NumberBesideTheTextReadsAsTheText) {
         EXPECT_EQ(to.str(), text);
         EXPECT_TRUE(from.empty());  // NOLINT(bugprone-use-after-move): the moved value is defined
         EXPECT_EQ(NumericValue(from), 0);
+        // Moved onto a value that held a text, the number brings its own digits.
+        ValueText into("an older text");
+        StoreNumber(from, x);
+        into = std::move(from);
+        EXPECT_EQ(into.str(), text);
+        EXPECT_TRUE(from.empty());  // NOLINT(bugprone-use-after-move): the moved value is defined
+        from = std::move(into);
+        EXPECT_EQ(from.str(), text);
     }
 }
 
