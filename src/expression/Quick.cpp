@@ -1245,16 +1245,22 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return &steps[plan.steps[0].step].text;
 }
 
-// The value of "operand op operand" on whole numbers (a condition, most often); nothing here can
-// fail for memory.
-[[gnu::noinline]] bool runPairValue(Runtime& rt, const QuickPlan& plan,
-                                    const std::vector<Step>& steps, KnownNumber& number) {
+// "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a
+// name; nothing here can fail for memory.
+[[gnu::noinline]] bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                               KnownNumber& number) {
     const std::vector<QuickStep>& ns = plan.numberSteps;
     double x = 0;
     double y = 0;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
         !wholeResult(ns[2].op, x, y, x)) {
         return false;
+    }
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        return true;
     }
     number.value = x;
     number.known = true;
@@ -1305,7 +1311,9 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
         return false;
     }
     if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
-    if (plan.pair && plan.target == QuickTarget::None) return runPairValue(rt, plan, steps, number);
+    if (plan.pair && (plan.target == QuickTarget::None || plan.target == QuickTarget::Name)) {
+        return runPair(rt, plan, steps, number);
+    }
     if (plan.triple) return runTriple(rt, plan, steps, number);
     return runNumberPlanOf(rt, plan, steps, number);
 }
