@@ -192,7 +192,7 @@ Ending EndswitchStatement(Runtime& /*rt*/, BodyRun& run) {
 // The value goes to the running call's return slot through an assignment to the function's name.
 Ending ReturnStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 7;
-    EvaluateReturn(rt, pos, rt.CurrentFunction);
+    EvaluateReturn(rt, run.body, pos, rt.CurrentFunction);
     return leaveBody(rt, run);
 }
 

@@ -82,12 +82,8 @@ std::string evaluateRead(Runtime& rt, const ReadPlace& place, std::string text,
 
 // A kept condition's number, which a whole number computed by the quick run gives without
 // being written as text and read back.
-double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known) {
+double KeptConditionValueFully(Runtime& rt, const BodyCache::Expression& known) {
     KnownNumber number;
-    const CompiledExpression& compiled = *known.compiled;
-    if (compiled.quick && RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
-        return number.value;
-    }
     const std::string value = EvaluateCompiled(rt, *known.compiled, known.text, &number);
     return number.known ? number.value : StrictNumber(value);
 }
@@ -176,8 +172,9 @@ void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view termina
     EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));
 }
 
-void EvaluateReturn(Runtime& rt, int32_t& startPos, const std::string& function) {
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+void EvaluateReturn(Runtime& rt, BodyCache* current, int32_t& startPos,
+                    const std::string& function) {
+    BodyCache* body = rt.DevMode ? nullptr : current;
     if (body) {
         for (const BodyCache::ReturnAt& r : body->returns) {
             if (r.position == startPos && sameText(r.function, function)) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "expression/Compiled.h"
+#include "expression/Quick.h"
 
 namespace zoq {
 
@@ -48,7 +50,9 @@ inline const BodyCache::Expression* KnownExpression(Runtime& rt, int32_t startPo
 void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
                         const std::string& name, std::string_view then);
 // EvaluateWithPrefix up to ";" of function and " = ": a return's value given to the function.
-void EvaluateReturn(Runtime& rt, int32_t& startPos, const std::string& function);
+// current is the running text's caches (null: none).
+void EvaluateReturn(Runtime& rt, BodyCache* current, int32_t& startPos,
+                    const std::string& function);
 // StrictNumber of EvaluateArgument with "=" as comparison: a condition's number.
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator);
 // Where an argument was read: from start up to the terminator, ending at end; readCleanly when
@@ -59,8 +63,17 @@ struct ReadPlace {
     std::string_view terminator;
     bool readCleanly;
 };
+// KeptConditionValue once its number plan gave no number: the full evaluation.
+double KeptConditionValueFully(Runtime& rt, const BodyCache::Expression& known);
 // The number of a condition the body keeps converted.
-double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known);
+inline double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known) {
+    KnownNumber number;
+    const CompiledExpression& compiled = *known.compiled;
+    if (compiled.quick && RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+        return number.value;
+    }
+    return KeptConditionValueFully(rt, known);
+}
 // EvaluateCondition of an argument read already (its text as ReadArgument gave it), for a
 // statement that checks more of itself between reading the argument and evaluating it.
 double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::string& text);
