@@ -240,6 +240,8 @@ struct QuickPlan {
     bool pairOnTarget = false;
     // A pair and a third operand with its operator ("n % 2 == 0"), assigned at most to a name.
     bool triple = false;
+    // A number plan of one variable ("return n"), whose number passes on as it is.
+    bool copy = false;
     // Two operands, each a variable or a text literal that reads as no number, compared: run
     // on their texts while neither reads as a number.
     bool textPair = false;
@@ -533,6 +535,7 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     const std::vector<QuickStep>& ns = plan_->numberSteps;
     plan_->pair = plan_->numbers && ns.size() == 3 && operand(ns[0]) && operand(ns[1]) &&
                   ns[2].kind == QuickKind::Binary;
+    plan_->copy = plan_->numbers && ns.size() == 1 && ns[0].kind == QuickKind::Variable;
     plan_->triple = plan_->numbers && ns.size() == 5 && operand(ns[0]) && operand(ns[1]) &&
                     ns[2].kind == QuickKind::Binary && operand(ns[3]) &&
                     ns[4].kind == QuickKind::Binary &&
@@ -1267,6 +1270,29 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
     return true;
 }
 
+// A variable's number without its text (a text may be written otherwise: "007"), passed on as
+// the value or assigned to a name, as the number plan passes it on.
+[[gnu::noinline]] bool runCopy(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                               std::string& value, KnownNumber* number) {
+    const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
+    double x = 0;
+    if (!v || !v->Value.unwritten(x)) return false;
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        value.clear();
+        return true;
+    }
+    if (number) {
+        number->value = x;
+        number->known = true;
+        return true;
+    }
+    value.assign(WholeDigits(x).view());
+    return true;
+}
+
 // "(operand op operand) op operand" on whole numbers, its value or assigned to a name; nothing
 // here can fail for memory.
 [[gnu::noinline]] bool runTriple(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
@@ -1332,7 +1358,11 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
         return true;
     }
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
-    if (plan.numbers && runNumbers(rt, plan, steps, value, number)) return true;
+    if (plan.copy) {
+        if (runCopy(rt, plan, steps, value, number)) return true;
+    } else if (plan.numbers && runNumbers(rt, plan, steps, value, number)) {
+        return true;
+    }
     if (plan.textPair && runTextPair(rt, plan, steps, value, number)) return true;
     if (plan.appendOne && runAppend(rt, plan, steps)) {
         value.clear();
