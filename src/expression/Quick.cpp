@@ -1273,7 +1273,7 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
 // the value or assigned to a name, as the number plan passes it on.
 [[gnu::noinline]] bool runCopy(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
-                               std::string& value, KnownNumber* number) {
+                               std::string* value, KnownNumber* number) {
     const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
     double x = 0;
     if (!v || !v->Value.unwritten(x)) return false;
@@ -1281,7 +1281,7 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
         home->Value.setWhole(x);
-        value.clear();
+        if (value) value->clear();
         return true;
     }
     if (number) {
@@ -1289,7 +1289,7 @@ const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
         number->known = true;
         return true;
     }
-    value.assign(WholeDigits(x).view());
+    if (value) value->assign(WholeDigits(x).view());
     return true;
 }
 
@@ -1337,6 +1337,7 @@ bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& 
         return false;
     }
     if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
+    if (plan.copy) return runCopy(rt, plan, steps, nullptr, &number);
     if (plan.pair && (plan.target == QuickTarget::None || plan.target == QuickTarget::Name)) {
         return runPair(rt, plan, steps, number);
     }
@@ -1359,7 +1360,7 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
     }
     if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (plan.copy) {
-        if (runCopy(rt, plan, steps, value, number)) return true;
+        if (runCopy(rt, plan, steps, &value, number)) return true;
     } else if (plan.numbers && runNumbers(rt, plan, steps, value, number)) {
         return true;
     }

@@ -179,7 +179,12 @@ void EvaluateReturn(Runtime& rt, BodyCache* current, int32_t& startPos,
         for (const BodyCache::ReturnAt& r : body->returns) {
             if (r.position == startPos && sameText(r.function, function)) {
                 startPos = r.known->end;
-                RunCompiled(rt, *r.known->compiled, r.known->text);
+                const CompiledExpression& compiled = *r.known->compiled;
+                KnownNumber number;
+                if (!compiled.quick ||
+                    !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+                    RunCompiled(rt, compiled, r.known->text);
+                }
                 return;
             }
         }
