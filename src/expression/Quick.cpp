@@ -823,10 +823,29 @@ bool QuickRun::step(const QuickStep& q) {
         case QuickKind::TargetElement:
             --top_;
             return elementOf(rt_, s, values_[top_], target_);
-        case QuickKind::Binary:
+        case QuickKind::Binary: {
             --top_;
-            binary(q.op, values_[top_ - 1], values_[top_]);
+            QuickValue& a = values_[top_ - 1];
+            QuickValue& b = values_[top_];
+            // The sums and products of numbers known already, as binary computes them.
+            if (a.hasNumber && b.hasNumber) {
+                switch (q.op) {
+                    case ValueOperator::Add:
+                        a.setNumber(a.number + b.number);
+                        return true;
+                    case ValueOperator::Subtract:
+                        a.setNumber(a.number - b.number);
+                        return true;
+                    case ValueOperator::Multiply:
+                        a.setNumber(a.number * b.number);
+                        return true;
+                    default:
+                        break;
+                }
+            }
+            binary(q.op, a, b);
             return true;
+        }
         case QuickKind::Not: {
             QuickValue& v = values_[top_ - 1];
             v.setTruth(v.value() == 0);
