@@ -34,6 +34,8 @@ enum class QuickKind : uint8_t {
     Call,  // pops the arguments: a call of a script function
     // In a number plan's own steps only: the element at the index a variable holds.
     VariableElement,
+    // In a quick run's own steps only: a variable, a number literal and "+", "-" or "*".
+    VariableArithmetic,
 };
 
 enum class QuickTarget : uint8_t {
@@ -232,6 +234,8 @@ struct QuickPlan {
     // The steps a number plan runs: an element whose index is a variable is one step, and the
     // target element of "name[variable] = ..." is taken before them.
     std::vector<QuickStep> numberSteps;
+    // The steps a quick run runs: a variable, a number literal and its "+", "-" or "*" are one.
+    std::vector<QuickStep> runSteps;
     bool targetAtVariable = false;
     uint16_t targetArray = 0;  // the target element's step and its index variable's
     uint16_t targetIndex = 0;
@@ -284,6 +288,7 @@ class PlanBuilder {
     bool call(QuickStep& q, const Step& s);
     void markAppend();
     void fuseNumberSteps();
+    void fuseRunSteps();
 
     const std::vector<Step>& steps_;
     std::shared_ptr<QuickPlan> plan_ = std::make_shared<QuickPlan>();
@@ -456,6 +461,29 @@ void PlanBuilder::fuseNumberSteps() {
     }
 }
 
+// "n - 1" as one step of the quick run.
+void PlanBuilder::fuseRunSteps() {
+    const std::vector<QuickStep>& in = plan_->steps;
+    std::vector<QuickStep>& out = plan_->runSteps;
+    for (size_t k = 0; k < in.size(); ++k) {
+        if (k + 2 < in.size() && in[k].kind == QuickKind::Variable &&
+            in[k + 1].kind == QuickKind::Literal && in[k + 1].numeric &&
+            in[k + 2].kind == QuickKind::Binary &&
+            (in[k + 2].op == ValueOperator::Add || in[k + 2].op == ValueOperator::Subtract ||
+             in[k + 2].op == ValueOperator::Multiply)) {
+            QuickStep fused = in[k];
+            fused.kind = QuickKind::VariableArithmetic;
+            fused.index = in[k + 1].step;
+            fused.number = in[k + 1].number;
+            fused.op = in[k + 2].op;
+            out.push_back(fused);
+            k += 2;
+            continue;
+        }
+        out.push_back(in[k]);
+    }
+}
+
 constexpr size_t kNumbersDepth = 8;
 
 bool isNumberPlan(const QuickPlan& plan) {
@@ -528,6 +556,7 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
                   plan_->target == QuickTarget::None;
     plan_->numbers = isNumberPlan(*plan_);
     if (plan_->numbers) fuseNumberSteps();
+    fuseRunSteps();
     const auto operand = [](const QuickStep& q) {
         return q.kind == QuickKind::Variable || q.kind == QuickKind::Literal ||
                q.kind == QuickKind::VariableElement;
@@ -859,6 +888,40 @@ bool QuickRun::step(const QuickStep& q) {
         case QuickKind::Call:
             call(q);
             return true;
+        case QuickKind::VariableArithmetic: {
+            // The three steps in one: a number the variable holds takes the operator at once.
+            if (const VariableRecord* v = scalarOf(rt_, s)) {
+                QuickValue& a = values_[top_];
+                a.read(v->Value);
+                if (a.hasNumber) {
+                    ++top_;
+                    switch (q.op) {
+                        case ValueOperator::Add:
+                            a.setNumber(a.number + q.number);
+                            break;
+                        case ValueOperator::Subtract:
+                            a.setNumber(a.number - q.number);
+                            break;
+                        default:
+                            a.setNumber(a.number * q.number);
+                            break;
+                    }
+                    return true;
+                }
+                ++top_;
+            } else {
+                if (!called_) return false;
+                readFully(s);
+            }
+            QuickValue& literal = values_[top_++];
+            literal.view(steps_[q.index].text);
+            literal.number = q.number;
+            literal.hasNumber = true;
+            literal.numericText = true;
+            --top_;
+            binary(q.op, values_[top_ - 1], values_[top_]);
+            return true;
+        }
         case QuickKind::VariableElement:  // only number plans run it
             break;
     }
@@ -957,7 +1020,7 @@ bool QuickRun::write(QuickValue& v) {
 bool QuickRun::run(std::string& value, KnownNumber* number) {
     try {
         if (plan_.calls && plan_.target == QuickTarget::Name && !holdTarget()) return false;
-        for (const QuickStep& q : plan_.steps) {
+        for (const QuickStep& q : plan_.runSteps) {
             if (!step(q)) return false;
         }
         QuickValue& result = values_[top_ - 1];
