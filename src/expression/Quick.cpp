@@ -759,9 +759,12 @@ class StackFrame {
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
     QuickValue& operator[](size_t i) { return values_[i]; }
-    // A calling plan's list for a call's arguments, empty.
-    std::vector<VariableRecord>& arguments() {
-        arguments_->clear();
+    // A calling plan's list for a call's count of arguments, each record empty. The records of
+    // the last call's arguments serve again.
+    std::vector<VariableRecord>& arguments(size_t count) {
+        arguments_->resize(count);
+        for (VariableRecord& record : *arguments_)
+            MakeEmpty(record);
         return *arguments_;
     }
     // A calling plan's record of its target's place (CopyPlace sets what is read of it).
@@ -945,9 +948,9 @@ void QuickRun::call(const QuickStep& q) {
     const size_t first = top_ - q.args;
     for (size_t i = 0; i < first; ++i)
         values_[i].keep();
-    std::vector<VariableRecord>& arguments = values_.arguments();
+    std::vector<VariableRecord>& arguments = values_.arguments(q.args);
     for (size_t i = first; i < top_; ++i)
-        values_[i].takeInto(arguments.emplace_back());
+        values_[i].takeInto(arguments[i - first]);
     top_ = first;
     called_ = true;
     QuickValue& result = values_[top_];

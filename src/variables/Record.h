@@ -41,9 +41,9 @@ class ElementList {
     std::shared_ptr<std::vector<std::string>> data_;
 };
 
-// CreateVariable (takeSlot) and a call's new frame (pushFrame) reset each field of a reused
-// record by name, and a call's return (popFrame) hands each field of its frame on: a new field is
-// reset and handed on there too.
+// CreateVariable (takeSlot), a call's new frame (pushFrame) and MakeEmpty reset each field of a
+// reused record by name, and a call's return (popFrame) hands each field of its frame on: a new
+// field is reset and handed on there too.
 struct VariableRecord {
     std::string Name;
     ValueText Value;
@@ -56,5 +56,19 @@ struct VariableRecord {
     int32_t Slot = 0;          // own slot in the variable table; call position in a call frame
     int16_t IsReturnSlot = 0;  // 1: the record is (a copy of) the running call's frame
 };
+
+// The record as a new one is, its texts keeping their storage.
+inline void MakeEmpty(VariableRecord& record) {
+    record.Name.clear();
+    record.Value.clear();
+    record.Owner.clear();
+    record.Pid = 0;
+    record.IsArray = 0;
+    record.Elements.clear();
+    record.ElementIndex = 0;
+    record.UpperBound = 0;
+    record.Slot = 0;
+    record.IsReturnSlot = 0;
+}
 
 }  // namespace zoq
