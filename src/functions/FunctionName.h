@@ -46,8 +46,6 @@ class FunctionName {
     }
     // The Offset the call gave, -1 when none.
     int32_t offset() const { return offset_; }
-    // The Offset of the function named, for a name given by copy while the table stays as it is.
-    void knowOffset(int32_t offset) { offset_ = offset; }
 
     // The caller's name, taken aside while a call runs and brought back after it.
     struct Saved {

@@ -68,9 +68,11 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     if (rt.FunctionCount > 0) {
         mainBody = GetFunctionBody(rt, "main");
         body = &mainBody;
-        rt.CurrentFunction = "main";
-        // The table is complete: main's place in the script stays where it is.
-        rt.CurrentFunction.knowOffset(CurrentFunctionOffset(rt));
+        // main runs under a name that lasts as long as the program, and the table is complete:
+        // its place in the script stays where it is. Its calls then save no copy of its name.
+        static const std::string kMain = "main";
+        rt.CurrentFunction = kMain;
+        rt.CurrentFunction.refer(kMain, CurrentFunctionOffset(rt));
         rt.HasFunctions = true;
     } else {
         TruncateVariables(rt, remembered);
