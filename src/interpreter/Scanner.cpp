@@ -311,7 +311,14 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain,
         rt.caches.takeText(rt.CurrentText.storage(), script.size());
         rt.CurrentText = script;
         rt.caches.bind(rt.CurrentText);
-        if (function) function->bodyCache = rt.caches.binding().body;
+        BodyCache* bound = rt.caches.binding().body;
+        if (function) function->bodyCache = bound;
+        // A body with caches runs from their copy of its text, which stays where it is: a call
+        // made from it then sets no copy aside.
+        if (bound) {
+            rt.CurrentText.refer(*bound->text);
+            rt.caches.rebind(bound, rt.CurrentText);
+        }
     }
     BodyRun run;
     run.Length = static_cast<int32_t>(rt.CurrentText.size());
