@@ -1329,8 +1329,12 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
 
 const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
                                 const std::vector<Step>& steps) {
-    if (!plan.lone || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return nullptr;
-    return &steps[plan.steps[0].step].text;
+    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return nullptr;
+    return LoneLiteral(plan, steps);
+}
+
+const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& steps) {
+    return plan.lone ? &steps[plan.steps[0].step].text : nullptr;
 }
 
 // "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a

@@ -12,6 +12,7 @@
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
 #include "expression/Quick.h"
+#include "expression/Stack.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -96,12 +97,12 @@ bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::s
     BodyCache* body = rt.DevMode ? nullptr : current;
     if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
         pos = known->end;
-        for (const auto& [text, compiled] : known->labels) {
-            // A literal label is its text: compared as it stands.
-            const std::string* literal =
-                compiled->quick ? QuickLiteral(rt, *compiled->quick, compiled->steps) : nullptr;
-            if (literal ? sameText(*literal, caseValue)
-                        : EvaluateCompiled(rt, *compiled, text) == caseValue) {
+        // A literal label is its text, compared as it stands, where the quick run would take it.
+        const bool quick = rt.caches.enabled && rt.StackPoolSize < kStackPoolLimit - 1;
+        for (const BodyCache::CaseLabel& label : known->labels) {
+            if (label.literal && quick
+                    ? sameText(*label.literal, caseValue)
+                    : EvaluateCompiled(rt, *label.compiled, label.text) == caseValue) {
                 return true;
             }
         }
@@ -117,7 +118,9 @@ bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::s
     for (const std::string& label : labels) {
         auto compiled = KeptExpression(rt, label, true);
         if (!compiled) return matched;
-        kept.labels.emplace_back(label, std::move(compiled));
+        const std::string* literal =
+            compiled->quick ? LoneLiteral(*compiled->quick, compiled->steps) : nullptr;
+        kept.labels.push_back({label, std::move(compiled), literal});
     }
     body->caseLabels.put(start, {}, kept);
     return matched;

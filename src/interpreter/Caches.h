@@ -144,9 +144,14 @@ struct BodyCache {
     };
     std::vector<ReturnAt> returns;
     // The labels of a case, each with its conversion, by the position after "case ".
+    struct CaseLabel {
+        std::string text;
+        std::shared_ptr<const CompiledExpression> compiled;
+        const std::string* literal;  // the literal the label is (LoneLiteral); null otherwise
+    };
     struct CaseLabels {
         int32_t end;  // the position just past the ":"
-        std::vector<std::pair<std::string, std::shared_ptr<const CompiledExpression>>> labels;
+        std::vector<CaseLabel> labels;
     };
     PositionStore<CaseLabels> caseLabels;
 };
