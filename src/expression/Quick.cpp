@@ -819,6 +819,24 @@ class QuickRun {
     VariableRecord* targetRecord_ = nullptr;
 };
 
+// The sum, difference or product of a number known already and y, as binary computes it; false
+// for any other operator.
+inline bool knownArithmetic(ValueOperator op, QuickValue& a, double y) {
+    switch (op) {
+        case ValueOperator::Add:
+            a.setNumber(a.number + y);
+            return true;
+        case ValueOperator::Subtract:
+            a.setNumber(a.number - y);
+            return true;
+        case ValueOperator::Multiply:
+            a.setNumber(a.number * y);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool QuickRun::step(const QuickStep& q) {
     const Step& s = steps_[q.step];
     switch (q.kind) {
@@ -859,23 +877,9 @@ bool QuickRun::step(const QuickStep& q) {
             --top_;
             QuickValue& a = values_[top_ - 1];
             QuickValue& b = values_[top_];
-            // The sums and products of numbers known already, as binary computes them.
-            if (a.hasNumber && b.hasNumber) {
-                switch (q.op) {
-                    case ValueOperator::Add:
-                        a.setNumber(a.number + b.number);
-                        return true;
-                    case ValueOperator::Subtract:
-                        a.setNumber(a.number - b.number);
-                        return true;
-                    case ValueOperator::Multiply:
-                        a.setNumber(a.number * b.number);
-                        return true;
-                    default:
-                        break;
-                }
+            if (!a.hasNumber || !b.hasNumber || !knownArithmetic(q.op, a, b.number)) {
+                binary(q.op, a, b);
             }
-            binary(q.op, a, b);
             return true;
         }
         case QuickKind::Not: {
@@ -898,17 +902,7 @@ bool QuickRun::step(const QuickStep& q) {
                 a.read(v->Value);
                 if (a.hasNumber) {
                     ++top_;
-                    switch (q.op) {
-                        case ValueOperator::Add:
-                            a.setNumber(a.number + q.number);
-                            break;
-                        case ValueOperator::Subtract:
-                            a.setNumber(a.number - q.number);
-                            break;
-                        default:
-                            a.setNumber(a.number * q.number);
-                            break;
-                    }
+                    knownArithmetic(q.op, a, q.number);  // one of the three, as fused
                     return true;
                 }
                 ++top_;
