@@ -1331,6 +1331,21 @@ const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& s
     return plan.lone ? &steps[plan.steps[0].step].text : nullptr;
 }
 
+// A whole number a number plan computed: assigned to its name, or its value; false when the name
+// is no place to write.
+inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
+                      KnownNumber& number) {
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        return true;
+    }
+    number.value = x;
+    number.known = true;
+    return true;
+}
+
 // "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a
 // name; nothing here can fail for memory.
 [[gnu::noinline]] bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
@@ -1342,15 +1357,7 @@ const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& s
         !wholeResult(ns[2].op, x, y, x)) {
         return false;
     }
-    if (plan.target == QuickTarget::Name) {
-        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
-        if (!home) return false;
-        home->Value.setWhole(x);
-        return true;
-    }
-    number.value = x;
-    number.known = true;
-    return true;
+    return giveWhole(rt, plan, steps, x, number);
 }
 
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
@@ -1388,15 +1395,7 @@ const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& s
         !wholeResult(ns[4].op, x, y, x)) {
         return false;
     }
-    if (plan.target == QuickTarget::Name) {
-        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
-        if (!home) return false;
-        home->Value.setWhole(x);
-        return true;
-    }
-    number.value = x;
-    number.known = true;
-    return true;
+    return giveWhole(rt, plan, steps, x, number);
 }
 
 // The plans that need the stack of numbers or a text of their own.
