@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
 
 namespace zoq {
@@ -36,6 +37,13 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
 // or hands over, and RunQuick must run it.
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number);
+// RunCompiled of an expression run for its effect, its number plan first where it has one.
+inline void RunConverted(Runtime& rt, const CompiledExpression& compiled, const std::string& text) {
+    KnownNumber number;
+    if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+        RunCompiled(rt, compiled, text);
+    }
+}
 
 // RunNumberPlan of a plan that computes a whole number on numbers alone and assigns nothing, with
 // the number in number; false, having changed nothing, for any other plan or when it hands over.

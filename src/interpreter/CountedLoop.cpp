@@ -120,25 +120,30 @@ namespace {
     return Ending::Advance;
 }
 
-// closeRound of a loop variable that holds its number, with nothing to report; else the full
-// round.
-inline Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
-                         const std::string& name) {
-    VariableRecord* variable = loopVariable(rt, top);
-    double current = 0;
-    // Anything but a round that goes on with a whole number (the last round, a step of 0, a
-    // number the step makes too large to be its digits) takes the full round.
-    if (!variable || !variable->Value.number(current)) {
-        return closeRoundAfresh(rt, run, top, pos, name);
-    }
+// A round that goes on with a whole number: the variable's value takes it and the body runs
+// again. False, having changed nothing, for anything else (the last round, a step of 0, a
+// number the step makes too large to be its digits), which the full round handles.
+inline bool goesOn(BodyRun& run, const ForRecord& top, ValueText& value, double current) {
     const Bounds bounds{top.EndValue, top.StepValue};
     const double next = current + bounds.StepValue;
     if (current == bounds.EndValue || pastEnd(current, bounds) || bounds.StepValue == 0 ||
         !IsShortWhole(next)) {
+        return false;
+    }
+    value.setWhole(next);
+    run.Position = top.ResumePos;
+    return true;
+}
+
+// closeRound of a loop variable that holds its number and goes on; else the full round.
+inline Ending closeRound(Runtime& rt, BodyRun& run, ForRecord& top, int32_t pos,
+                         const std::string& name) {
+    VariableRecord* variable = loopVariable(rt, top);
+    double current = 0;
+    if (!variable || !variable->Value.number(current) ||
+        !goesOn(run, top, variable->Value, current)) {
         return closeRoundAfresh(rt, run, top, pos, name);
     }
-    variable->Value.setWhole(next);
-    run.Position = top.ResumePos;
     return Ending::Advance;
 }
 
@@ -192,15 +197,9 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
     if (!top.plainName || !rt.caches.enabled || slot < 1) return closeKnownRound(rt, run, top);
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     double current = 0;
-    if (v.IsArray || !v.Value.known(current)) return closeKnownRound(rt, run, top);
-    const Bounds bounds{top.EndValue, top.StepValue};
-    const double next = current + bounds.StepValue;
-    if (current == bounds.EndValue || pastEnd(current, bounds) || bounds.StepValue == 0 ||
-        !IsShortWhole(next)) {
+    if (v.IsArray || !v.Value.known(current) || !goesOn(run, top, v.Value, current)) {
         return closeKnownRound(rt, run, top);
     }
-    v.Value.setWhole(next);
-    run.Position = top.ResumePos;
     return Ending::Advance;
 }
 

@@ -169,11 +169,7 @@ const Entry* const kEntries = statementTable().data();
 // Runs an expression statement from its conversion; the position moves past its ";".
 inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& known) {
     run.Position = known.end;
-    const CompiledExpression& compiled = *known.compiled;
-    KnownNumber number;
-    if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
-        RunCompiled(rt, compiled, known.text);
-    }
+    RunConverted(rt, *known.compiled, known.text);
     return Ending::Advance;
 }
 

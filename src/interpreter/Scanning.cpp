@@ -156,45 +156,32 @@ std::string EvaluateArgument(Runtime& rt, int32_t& startPos, std::string_view te
     return evaluateArgument(rt, startPos, terminator, equalsCompares, prefix);
 }
 
-void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
-                        const std::string& name, std::string_view then) {
-    // The key EvaluateArgument makes: the terminator, a '\0', name and then.
-    BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
-    const BodyCache::Expression* known =
-        body ? body->expressions.findJoined(startPos,
-                                            {terminator, std::string_view("\0", 1), name, then})
-             : nullptr;
-    if (known && !known->equalsCompares) {
-        startPos = known->end;
-        RunCompiled(rt, *known->compiled, known->text);
-        return;
-    }
-    EvaluateArgument(rt, startPos, terminator, false, name + std::string(then));
-}
-
 void EvaluateReturn(Runtime& rt, BodyCache* current, int32_t& startPos,
                     const std::string& function) {
     BodyCache* body = rt.DevMode ? nullptr : current;
+    const BodyCache::Expression* known = nullptr;
     if (body) {
         for (const BodyCache::ReturnAt& r : body->returns) {
             if (r.position == startPos && sameText(r.function, function)) {
-                startPos = r.known->end;
-                const CompiledExpression& compiled = *r.known->compiled;
-                KnownNumber number;
-                if (!compiled.quick ||
-                    !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
-                    RunCompiled(rt, compiled, r.known->text);
-                }
-                return;
+                known = r.known;
+                break;
             }
         }
-        const BodyCache::Expression* known = body->expressions.findJoined(
-            startPos, {";", std::string_view("\0", 1), function, " = "});
-        if (known && !known->equalsCompares && body->returns.size() < 64) {
-            body->returns.push_back({startPos, function, known});
+        if (!known) {
+            // The key EvaluateArgument makes: the terminator, a '\0' and the prefix.
+            known = body->expressions.findJoined(startPos,
+                                                 {";", std::string_view("\0", 1), function, " = "});
+            if (known && known->equalsCompares) known = nullptr;
+            if (known && body->returns.size() < 64)
+                body->returns.push_back({startPos, function, known});
         }
     }
-    EvaluateWithPrefix(rt, startPos, ";", function, " = ");
+    if (known) {
+        startPos = known->end;
+        RunConverted(rt, *known->compiled, known->text);
+        return;
+    }
+    EvaluateArgument(rt, startPos, ";", false, function + " = ");
 }
 
 double EvaluateCondition(Runtime& rt, int32_t& startPos, std::string_view terminator) {

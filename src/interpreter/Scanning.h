@@ -45,12 +45,9 @@ inline const BodyCache::Expression* KnownExpression(Runtime& rt, int32_t startPo
     return KnownExpression(rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText), startPos, key,
                            equalsCompares);
 }
-// EvaluateArgument of name and then as the prefix, for its effect; the prefix is joined only
-// when the body has no conversion of it yet.
-void EvaluateWithPrefix(Runtime& rt, int32_t& startPos, std::string_view terminator,
-                        const std::string& name, std::string_view then);
-// EvaluateWithPrefix up to ";" of function and " = ": a return's value given to the function.
-// current is the running text's caches (null: none).
+// EvaluateArgument up to ";" with function and " = " as the prefix, for its effect: a return's
+// value given to the function. The prefix is joined only when the body has no conversion of it
+// yet. current is the running text's caches (null: none).
 void EvaluateReturn(Runtime& rt, BodyCache* current, int32_t& startPos,
                     const std::string& function);
 // StrictNumber of EvaluateArgument with "=" as comparison: a condition's number.
