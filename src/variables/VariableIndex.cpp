@@ -70,12 +70,6 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
     return key_;
 }
 
-std::vector<int16_t>& VariableIndex::slotsOfPid(int16_t pid) {
-    const size_t at = static_cast<size_t>(pid + 1);
-    if (pid >= -1 && at < pids_.size()) return pids_[at];
-    return slotsOfNewPid(pid);
-}
-
 std::vector<int16_t>& VariableIndex::slotsOfNewPid(int16_t pid) {
     if (pid < -1) return otherPids_[pid];
     const size_t at = static_cast<size_t>(pid + 1);

@@ -32,6 +32,59 @@ class VariableIndex {
     void add(const std::string& name, int16_t pid, int16_t slot);
     // add, for a name whose entry the caller holds (entryFor of the same name).
     void add(Holders& holders, int16_t pid, int16_t slot);
+    // add, inline for a call's slot above every holder of its name, at a slot the index has
+    // seen, in a call that holds a list already or takes a spare one: a call's parameters.
+    [[gnu::always_inline]] void addToCall(Holders& holders, int16_t pid, int16_t slot) {
+        auto& byPid = holders.byPid;
+        const size_t at = static_cast<size_t>(pid) + 1;
+        if (pid < 0 || at >= pids_.size() || static_cast<size_t>(slot) >= slots_.size() ||
+            byPid.size() == byPid.capacity() ||
+            (!byPid.empty() && (byPid.back().pid >= pid || byPid.front().pid < -1))) {
+            add(holders, pid, slot);
+            return;
+        }
+        std::vector<int16_t>& owned = pids_[at];
+        if (owned.capacity() == 0) {
+            if (spareLists_.empty()) {
+                add(holders, pid, slot);
+                return;
+            }
+            owned = std::move(spareLists_.back());
+            spareLists_.pop_back();
+        }
+        // The list stays sorted: a call's second slot is most often taken just below its first.
+        const size_t size = owned.size();
+        const bool last = size == 0 || owned.back() < slot;
+        if (size == owned.capacity() || (!last && size > 1 && owned[size - 2] > slot)) {
+            add(holders, pid, slot);
+            return;
+        }
+        ++generation_;
+        ++holders.changes;
+        const int16_t global =
+            !byPid.empty() && byPid.front().pid == -1 ? byPid.front().slot : int16_t{-1};
+        holders.addedAt = holders.changes;
+        holders.addedBy = pid;
+        holders.addedVisible = global != -1 && global < slot ? global : slot;
+        byPid.push_back(Holder{pid, slot});
+        if (last) {
+            owned.push_back(slot);
+        } else {
+            owned.push_back(owned.back());
+            owned[size - 1] = slot;
+        }
+        SlotUse& use = slots_[static_cast<size_t>(slot)];
+        use.used = true;
+        use.pid = pid;
+        use.holders = &holders;
+        markUsed(slot);
+    }
+    // Whether a name of the entry may be visible to pid, which holds no slot below the
+    // highest of the entry's: a global holds it or pid itself (false means none can be).
+    bool mayBeVisible(const Holders& holders, int16_t pid) const {
+        const auto& byPid = holders.byPid;
+        return !byPid.empty() && (byPid.front().pid <= -1 || byPid.back().pid >= pid);
+    }
     void remove(const std::string& name, int16_t pid, int16_t slot);
     // remove of whatever the slot was added with.
     void removeSlot(int16_t slot);
@@ -125,7 +178,11 @@ class VariableIndex {
         Holders* holders = nullptr;  // the entry of the name the slot was added with
     };
     // The sorted slots of a call id.
-    std::vector<int16_t>& slotsOfPid(int16_t pid);
+    std::vector<int16_t>& slotsOfPid(int16_t pid) {
+        const size_t at = static_cast<size_t>(pid + 1);
+        if (pid >= -1 && at < pids_.size()) return pids_[at];
+        return slotsOfNewPid(pid);
+    }
     [[gnu::noinline]] std::vector<int16_t>& slotsOfNewPid(int16_t pid);
     const std::vector<int16_t>* findSlotsOfPid(int16_t pid) const {
         if (pid < -1) return findSlotsOfOtherPid(pid);

@@ -22,44 +22,6 @@ bool isNameCharacter(char c) {
            c == '[' || c == ']' || c == '_';
 }
 
-// The free slot with the highest number, else a new slot at the end.
-int16_t chooseSlot(Runtime& rt) {
-    const int16_t reused = rt.variableIndex.highestFree();
-    if (reused != -1) return reused;
-    const int16_t slot = narrow16(int64_t{rt.VariableCount} + 1);
-    rt.VariableCount = slot;
-    rt.VariableTable.resize(static_cast<size_t>(slot) + 1);
-    return slot;
-}
-
-// A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
-// is visible already (reported). Only whether it is visible matters here, not why it is not.
-[[gnu::always_inline]] inline int16_t takeSlot(Runtime& rt, VariableIndex::Holders& entry,
-                                               const std::string& name, const std::string& owner,
-                                               int16_t pid) {
-    if (rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
-        ReportError(rt, kind::RunTime,
-                    "Cannot create variable '" + name + "'.  The variable already exists.",
-                    rt.ScanPosition);
-        return 0;
-    }
-    const int16_t slot = chooseSlot(rt);
-    // The slot's record is filled field by field, so that its texts keep their storage.
-    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
-    assignText(fresh.Name, name);
-    fresh.Value.clear();
-    assignText(fresh.Owner, owner);
-    fresh.Pid = pid;
-    fresh.IsArray = 0;
-    fresh.Elements.clear();
-    fresh.ElementIndex = -1;
-    fresh.UpperBound = 0;
-    fresh.Slot = slot;
-    fresh.IsReturnSlot = 0;
-    rt.variableIndex.add(entry, pid, slot);
-    return slot;
-}
-
 void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int16_t bound,
                  bool isArray) {
     std::string head = "Var +> " + name;
@@ -124,6 +86,24 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 
 }  // namespace
 
+int16_t GrowVariableTable(Runtime& rt) {
+    const int16_t slot = narrow16(int64_t{rt.VariableCount} + 1);
+    rt.VariableCount = slot;
+    rt.VariableTable.resize(static_cast<size_t>(slot) + 1);
+    return slot;
+}
+
+int16_t ReportVariableExists(Runtime& rt, const std::string& name) {
+    ReportError(rt, kind::RunTime,
+                "Cannot create variable '" + name + "'.  The variable already exists.",
+                rt.ScanPosition);
+    return 0;
+}
+
+void LogParameter(Runtime& rt, const VariableRecord& v, const std::string& name) {
+    logCreation(rt, v, name, 0, false);
+}
+
 bool IsSystemNameSpelled(std::string_view name) {
     return equalsNoCase(name.substr(0, 4), "zoq.") || equalsNoCase(name, "true") ||
            equalsNoCase(name, "false");
@@ -155,7 +135,7 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
-    const int16_t slot = takeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
+    const int16_t slot = TakeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
     if (slot == 0) return 0;
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
@@ -169,16 +149,6 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
         v.Value = std::move(value);
     }
     if (rt.DevMode) logCreation(rt, v, name, bound, isArray);
-    return slot;
-}
-
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
-                        const std::string& owner, int16_t pid) {
-    const int16_t slot = takeSlot(rt, *parameter.entry, parameter.name, owner, pid);
-    if (slot == 0) return 0;
-    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-    v.Value = std::move(value);
-    if (rt.DevMode) logCreation(rt, v, parameter.name, 0, false);
     return slot;
 }
 

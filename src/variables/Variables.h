@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Runtime.h"
+#include "variables/Text.h"
 
 namespace zoq {
 
@@ -34,9 +35,50 @@ struct Parameter {
     bool plain = false;
     VariableIndex::Holders* entry = nullptr;
 };
+// A new slot at the end of the table.
+[[gnu::noinline]] int16_t GrowVariableTable(Runtime& rt);
+// Reports that a variable of the name is visible already; 0.
+[[gnu::noinline, gnu::cold]] int16_t ReportVariableExists(Runtime& rt, const std::string& name);
+// The developer-mode lines of a new parameter.
+[[gnu::noinline, gnu::cold]] void LogParameter(Runtime& rt, const VariableRecord& v,
+                                               const std::string& name);
+// A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
+// is visible already (reported). Only whether it is visible matters here, not why it is not.
+// The slot is the free one with the highest number, else a new one at the end.
+[[gnu::always_inline]] inline int16_t TakeSlot(Runtime& rt, VariableIndex::Holders& entry,
+                                               const std::string& name, const std::string& owner,
+                                               int16_t pid) {
+    if (rt.variableIndex.mayBeVisible(entry, rt.CurrentPid) &&
+        rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
+        return ReportVariableExists(rt, name);
+    }
+    const int16_t reused = rt.variableIndex.highestFree();
+    const int16_t slot = reused != -1 ? reused : GrowVariableTable(rt);
+    // The slot's record is filled field by field, so that its texts keep their storage.
+    VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
+    assignText(fresh.Name, name);
+    fresh.Value.clear();
+    assignText(fresh.Owner, owner);
+    fresh.Pid = pid;
+    fresh.IsArray = 0;
+    fresh.Elements.clear();
+    fresh.ElementIndex = -1;
+    fresh.UpperBound = 0;
+    fresh.Slot = slot;
+    fresh.IsReturnSlot = 0;
+    rt.variableIndex.addToCall(entry, pid, slot);
+    return slot;
+}
 // CreateVariable of a plain parameter (its value as given), through the entry.
-int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
-                        const std::string& owner, int16_t pid);
+inline int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
+                               const std::string& owner, int16_t pid) {
+    const int16_t slot = TakeSlot(rt, *parameter.entry, parameter.name, owner, pid);
+    if (slot == 0) return 0;
+    VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    v.Value = std::move(value);
+    if (rt.DevMode) LogParameter(rt, v, parameter.name);
+    return slot;
+}
 int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
 // A copy of the record an operand name stands for (numbers, variables, system variables, the
 // running function's own name); reports an undefined name and returns an empty record.
