@@ -104,10 +104,22 @@ class VariableIndex {
     template <typename Freed>
     void freeSlotsOf(int16_t pid, Freed freed) {
         std::vector<int16_t>& owned = slotsOfPid(pid);
+        if (owned.empty()) return;
+        // Nothing is looked up while the slots go: one change of generation covers them all.
+        ++generation_;
+        SlotUse* const uses = slots_.data();  // every slot of a list has its use
         for (const int16_t slot : owned) {
-            if (static_cast<size_t>(slot) < slots_.size()) {
-                const SlotUse& use = slots_[static_cast<size_t>(slot)];
-                if (use.used) forget(use.holders, use.pid, slot, true);
+            SlotUse& use = uses[slot];
+            if (use.used) {
+                Holders* holders = use.holders;
+                if (holders && !holders->byPid.empty() && holders->byPid.back().pid == use.pid &&
+                    holders->byPid.back().slot == slot) {
+                    ++holders->changes;
+                    holders->byPid.pop_back();
+                    use.used = false;
+                } else {
+                    forgetInside(holders, use.pid, slot, true);
+                }
             }
             markFree(slot);
             freed(slot);
