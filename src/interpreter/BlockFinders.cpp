@@ -93,21 +93,29 @@ inline int32_t caseMark(const Runtime& rt, BodyCache* body, int32_t from, CaseMa
 
 // The labels are evaluated in order until one gives the switch's value. Once every label of a
 // case has been read, split and converted without a report, the body keeps them converted.
-bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::string& caseValue) {
+// A literal label is its text, compared as it stands, where the quick run would take it.
+bool literalLabelsQuick(const Runtime& rt) {
+    return rt.caches.enabled && rt.StackPoolSize < kStackPoolLimit - 1;
+}
+
+// literalOnly turns false when a label was evaluated rather than compared as a literal.
+bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::string& caseValue,
+                     bool& literalOnly) {
     BodyCache* body = rt.DevMode ? nullptr : current;
     if (const BodyCache::CaseLabels* known = body ? body->caseLabels.find(pos, {}) : nullptr) {
         pos = known->end;
-        // A literal label is its text, compared as it stands, where the quick run would take it.
-        const bool quick = rt.caches.enabled && rt.StackPoolSize < kStackPoolLimit - 1;
+        const bool quick = literalLabelsQuick(rt);
         for (const BodyCache::CaseLabel& label : known->labels) {
-            if (label.literal && quick
-                    ? sameText(*label.literal, caseValue)
-                    : EvaluateCompiled(rt, *label.compiled, label.text) == caseValue) {
-                return true;
+            if (label.literal && quick) {
+                if (sameText(*label.literal, caseValue)) return true;
+                continue;
             }
+            literalOnly = false;
+            if (EvaluateCompiled(rt, *label.compiled, label.text) == caseValue) return true;
         }
         return false;
     }
+    literalOnly = false;
     const int32_t start = pos;
     const uint64_t before = rt.caches.reports;
     const std::string list = ReadArgument(rt, pos, ":", false);
@@ -323,7 +331,10 @@ bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen) {
     return after >= 0 && !isWordCode(after) && before >= 0 && !isWordCode(before);
 }
 
-int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
+namespace {
+
+int32_t searchCases(Runtime& rt, int32_t startPos, const std::string& caseValue,
+                    bool& literalOnly) {
     int32_t depth = 0;
     CaseMark mark = CaseMark::None;
     BodyCache* body = rt.caches.current(rt.CurrentText);
@@ -336,7 +347,9 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
                     break;
                 }
                 int32_t afterLabel = i + 5;
-                if (caseListMatches(rt, body, afterLabel, caseValue)) return afterLabel;
+                if (caseListMatches(rt, body, afterLabel, caseValue, literalOnly)) {
+                    return afterLabel;
+                }
                 body = rt.caches.current(rt.CurrentText);  // the labels may have called
                 i = afterLabel - 1;
                 break;
@@ -358,6 +371,27 @@ int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
+    BodyCache* body =
+        rt.DevMode || !literalLabelsQuick(rt) ? nullptr : rt.caches.current(rt.CurrentText);
+    if (body) {
+        if (const int32_t* known = body->caseTargets.find(startPos, caseValue)) return *known;
+    }
+    bool literalOnly = true;
+    const int32_t target = searchCases(rt, startPos, caseValue, literalOnly);
+    if (body && literalOnly && target != 0 && startPos >= 1) {
+        const size_t at = static_cast<size_t>(startPos);
+        if (body->caseTargetCount.size() <= at) body->caseTargetCount.resize(at + 1, 0);
+        if (body->caseTargetCount[at] < BodyCache::kCaseTargetsKept) {
+            ++body->caseTargetCount[at];
+            body->caseTargets.put(startPos, caseValue, target);
+        }
+    }
+    return target;
 }
 
 int32_t findSwitchEnd(Runtime& rt, int32_t startPos) {

@@ -154,6 +154,12 @@ struct BodyCache {
         std::vector<CaseLabel> labels;
     };
     PositionStore<CaseLabels> caseLabels;
+    // Where a switch's value led, by the position its labels are searched from and the value,
+    // kept when every label passed was a literal compared as it stands: the answer then depends
+    // on the text and the value alone. A few values per switch are kept.
+    PositionStore<int32_t> caseTargets;
+    std::vector<uint8_t> caseTargetCount;  // by position: the values kept there
+    static constexpr uint8_t kCaseTargetsKept = 16;
 };
 
 // Bodies longer than this are run without body caches.
