@@ -1321,12 +1321,6 @@ std::shared_ptr<const QuickPlan> PlanQuick(const std::vector<Step>& steps) {
     return PlanBuilder(steps).build();
 }
 
-const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
-                                const std::vector<Step>& steps) {
-    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return nullptr;
-    return LoneLiteral(plan, steps);
-}
-
 const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& steps) {
     return plan.lone ? &steps[plan.steps[0].step].text : nullptr;
 }
@@ -1436,11 +1430,16 @@ bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>&
 bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
               std::string& value, KnownNumber* number) {
     // The full evaluation holds two stacks of the pool while it runs.
-    if (const std::string* literal = QuickLiteral(rt, plan, steps)) {
+    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
+    // A plan that calls is none of the shapes below.
+    if (plan.calls) {
+        PoolHold hold(rt);
+        return QuickRun(rt, plan, steps).run(value, number);
+    }
+    if (const std::string* literal = LoneLiteral(plan, steps)) {
         value = *literal;
         return true;
     }
-    if (!rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) return false;
     if (plan.copy) {
         if (runCopy(rt, plan, steps, &value, number)) return true;
     } else if (plan.numbers && runNumbers(rt, plan, steps, value, number)) {
@@ -1451,8 +1450,6 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
         value.clear();
         return true;
     }
-    if (!plan.calls) return QuickRun(rt, plan, steps).run(value, number);
-    PoolHold hold(rt);
     return QuickRun(rt, plan, steps).run(value, number);
 }
 

@@ -51,11 +51,8 @@ inline void RunConverted(Runtime& rt, const CompiledExpression& compiled, const 
 bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                     KnownNumber& number);
 
-// The value a lone literal's plan gives when RunQuick would run it (its text); null otherwise.
 // The text of the literal a lone literal's plan is, whatever the run; null for any other plan.
 const std::string* LoneLiteral(const QuickPlan& plan, const std::vector<Step>& steps);
-const std::string* QuickLiteral(const Runtime& rt, const QuickPlan& plan,
-                                const std::vector<Step>& steps);
 
 // The stack the quick run works on (Caches owns it), kept between runs so that its texts keep
 // their storage.
