@@ -70,8 +70,9 @@ struct Parameter {
     return slot;
 }
 // CreateVariable of a plain parameter (its value as given), through the entry.
-inline int16_t CreateParameter(Runtime& rt, const Parameter& parameter, ValueText&& value,
-                               const std::string& owner, int16_t pid) {
+[[gnu::always_inline]] inline int16_t CreateParameter(Runtime& rt, const Parameter& parameter,
+                                                      ValueText&& value, const std::string& owner,
+                                                      int16_t pid) {
     const int16_t slot = TakeSlot(rt, *parameter.entry, parameter.name, owner, pid);
     if (slot == 0) return 0;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
