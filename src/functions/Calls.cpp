@@ -279,16 +279,20 @@ void CallExpressionFunction(Runtime& rt, const std::string& name,
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid, index > 0 ? entry.Offset : -1);
     FrameGuard guard(rt, saved);
-    if (!paramList.blank && !arguments.empty()) {
-        if (params.size() != arguments.size()) {
+    const size_t count = arguments.size();
+    if (!paramList.blank && count != 0) {
+        if (params.size() != count) {
             ReportError(rt, kind::Syntax, wrongNumber(name),
                         rt.CallStack[static_cast<size_t>(rt.CallDepth)].Slot, false, true);
             guard.finish();
             result = VariableRecord();
             return;
         }
-        for (size_t k = 0; k < arguments.size(); ++k) {
-            bindArgument(rt, params[k], arguments[k], name);
+        // Binding evaluates nothing: the lists stay where they are.
+        const Parameter* const parameters = params.data();
+        VariableRecord* const given = arguments.data();
+        for (size_t k = 0; k < count; ++k) {
+            bindArgument(rt, parameters[k], given[k], name);
         }
     }
     LinkFunctionBody(rt, entry);
