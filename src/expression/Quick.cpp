@@ -758,7 +758,7 @@ class StackFrame {
     }
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
-    QuickValue& operator[](size_t i) { return values_[i]; }
+    QuickValue* base() { return values_; }
     // A calling plan's list for a call's count of arguments, each record empty. The records of
     // the last call's arguments serve again.
     std::vector<VariableRecord>& arguments(size_t count) {
@@ -794,7 +794,11 @@ class PoolHold {
 class QuickRun {
   public:
     QuickRun(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps)
-        : rt_(rt), plan_(plan), steps_(steps), values_(rt.caches.quick(), plan) {}
+        : rt_(rt),
+          plan_(plan),
+          steps_(steps),
+          values_(rt.caches.quick(), plan),
+          top_(values_.base()) {}
     bool run(std::string& value, KnownNumber* number);
 
   private:
@@ -810,7 +814,7 @@ class QuickRun {
     const QuickPlan& plan_;
     const std::vector<Step>& steps_;
     StackFrame values_;
-    size_t top_ = 0;
+    QuickValue* top_;  // one past the top value
     ElementPlace target_;
     // Once a call has run nothing can be taken back: what the quick run cannot do from then on
     // it does the full evaluation's way, and a fault goes to the caller's report.
@@ -842,7 +846,7 @@ bool QuickRun::step(const QuickStep& q) {
     switch (q.kind) {
         case QuickKind::Variable: {
             if (const VariableRecord* v = scalarOf(rt_, s)) {
-                values_[top_++].read(v->Value);
+                (top_++)->read(v->Value);
                 return true;
             }
             if (!called_) return false;
@@ -850,7 +854,7 @@ bool QuickRun::step(const QuickStep& q) {
             return true;
         }
         case QuickKind::Literal: {
-            QuickValue& v = values_[top_++];
+            QuickValue& v = *top_++;
             v.view(s.text);
             if (q.numeric) {
                 v.number = q.number;
@@ -860,7 +864,7 @@ bool QuickRun::step(const QuickStep& q) {
             return true;
         }
         case QuickKind::Element: {
-            QuickValue& index = values_[top_ - 1];
+            QuickValue& index = top_[-1];
             ElementPlace place;
             if (!index.held && elementOf(rt_, s, index, place)) {
                 index.borrow(place.array->Elements.at(place.index));
@@ -872,23 +876,23 @@ bool QuickRun::step(const QuickStep& q) {
         }
         case QuickKind::TargetElement:
             --top_;
-            return elementOf(rt_, s, values_[top_], target_);
+            return elementOf(rt_, s, *top_, target_);
         case QuickKind::Binary: {
             --top_;
-            QuickValue& a = values_[top_ - 1];
-            QuickValue& b = values_[top_];
+            QuickValue& a = top_[-1];
+            QuickValue& b = *top_;
             if (!a.hasNumber || !b.hasNumber || !knownArithmetic(q.op, a, b.number)) {
                 binary(q.op, a, b);
             }
             return true;
         }
         case QuickKind::Not: {
-            QuickValue& v = values_[top_ - 1];
+            QuickValue& v = top_[-1];
             v.setTruth(v.value() == 0);
             return true;
         }
         case QuickKind::Negate: {
-            QuickValue& v = values_[top_ - 1];
+            QuickValue& v = top_[-1];
             v.setNumber(-v.value());
             return true;
         }
@@ -898,7 +902,7 @@ bool QuickRun::step(const QuickStep& q) {
         case QuickKind::VariableArithmetic: {
             // The three steps in one: a number the variable holds takes the operator at once.
             if (const VariableRecord* v = scalarOf(rt_, s)) {
-                QuickValue& a = values_[top_];
+                QuickValue& a = *top_;
                 a.read(v->Value);
                 if (a.hasNumber) {
                     ++top_;
@@ -910,13 +914,13 @@ bool QuickRun::step(const QuickStep& q) {
                 if (!called_) return false;
                 readFully(s);
             }
-            QuickValue& literal = values_[top_++];
+            QuickValue& literal = *top_++;
             literal.view(steps_[q.index].text);
             literal.number = q.number;
             literal.hasNumber = true;
             literal.numericText = true;
             --top_;
-            binary(q.op, values_[top_ - 1], values_[top_]);
+            binary(q.op, top_[-1], *top_);
             return true;
         }
         case QuickKind::VariableElement:  // only number plans run it
@@ -927,8 +931,8 @@ bool QuickRun::step(const QuickStep& q) {
 
 void QuickRun::readFully(const Step& s) {
     const int16_t slot = SlotOfName(rt_, s);
-    values_[top_].hold(slot == -1 ? GetVariable(rt_, s.text)
-                                  : rt_.VariableTable[static_cast<size_t>(slot)]);
+    top_->hold(slot == -1 ? GetVariable(rt_, s.text)
+                          : rt_.VariableTable[static_cast<size_t>(slot)]);
     ++top_;
 }
 
@@ -939,15 +943,16 @@ void QuickRun::elementFully(const Step& s, QuickValue& index) {
 // The values below the arguments stay on the stack while the call runs: their texts are taken
 // out of the variables now, as the full evaluation copied them when it read them.
 void QuickRun::call(const QuickStep& q) {
-    const size_t first = top_ - q.args;
-    for (size_t i = 0; i < first; ++i)
-        values_[i].keep();
+    QuickValue* const first = top_ - q.args;
+    for (QuickValue* below = values_.base(); below < first; ++below)
+        below->keep();
     std::vector<VariableRecord>& arguments = values_.arguments(q.args);
-    for (size_t i = first; i < top_; ++i)
-        values_[i].takeInto(arguments[i - first]);
+    VariableRecord* argument = arguments.data();
+    for (QuickValue* given = first; given < top_; ++given)
+        given->takeInto(*argument++);
     top_ = first;
     called_ = true;
-    QuickValue& result = values_[top_];
+    QuickValue& result = *top_;
     CallScriptFunction(rt_, plan_.functions[q.function], arguments, result.record, &q.known);
     result.holdRecord();
     ++top_;
@@ -1020,7 +1025,7 @@ bool QuickRun::run(std::string& value, KnownNumber* number) {
         for (const QuickStep& q : plan_.runSteps) {
             if (!step(q)) return false;
         }
-        QuickValue& result = values_[top_ - 1];
+        QuickValue& result = top_[-1];
         if (plan_.target != QuickTarget::None) {
             if (!write(result)) return false;
             value.clear();
