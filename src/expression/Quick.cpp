@@ -173,18 +173,24 @@ struct QuickValue {
     }
     bool readsAsNumber() { return numericText || IsNumericText(text()); }
     // A computed number, as the full evaluation would write it and read it back.
+    // A whole number of fewer than 16 digits, the commonest, goes without a call.
     void setNumber(double x) {
-        if (!std::isfinite(x)) raiseOverflow();
-        if (x == 0) x = 0;  // "-0" is written "0", which reads back as 0
-        numericText = true;
-        borrowed = false;
-        held = false;
         if (IsShortWhole(x)) {
-            number = x;
+            number = x + 0.0;  // "-0" is written "0", which reads back as 0
+            numericText = true;
+            borrowed = false;
+            held = false;
             hasNumber = true;
             hasText = false;
             return;
         }
+        setOtherNumber(x);
+    }
+    [[gnu::noinline]] void setOtherNumber(double x) {
+        if (!std::isfinite(x)) raiseOverflow();
+        numericText = true;
+        borrowed = false;
+        held = false;
         own = NumberToText(x);
         data = own.data();
         size = own.size();
