@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,29 @@ std::string lowerText(std::string_view text);
 std::string upperText(std::string_view text);
 // equalsNoCase of texts of the same size.
 bool equalsNoCaseFolded(std::string_view a, std::string_view b);
-// a == b, byte by byte in place: names are a few characters long.
+// a == b in place, a few bytes at a time: names are a few characters long. Two loads that
+// overlap cover any size from one to twice their width, and read no byte past the end.
 inline bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t same = 0;
-    while (same < a.size() && a[same] == b[same])
-        ++same;
-    return same == a.size();
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [x, y](size_t at, auto width) {
+        decltype(width) u;
+        decltype(width) v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        return u == v;
+    };
+    if (n >= 8) {
+        for (size_t at = 0; at + 8 < n; at += 8) {
+            if (!same(at, uint64_t{})) return false;
+        }
+        return same(n - 8, uint64_t{});
+    }
+    if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+    if (n >= 2) return same(0, uint16_t{}) && same(n - 2, uint16_t{});
+    return n == 0 || *x == *y;
 }
 // to = from, without the copy when to holds the text already: a reused record most often gets
 // the name it had.
@@ -43,11 +60,7 @@ inline void assignText(std::string& to, const std::string& from) {
 }
 // Names are compared on every call and lookup, and are mostly written alike: byte by byte first.
 inline bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    size_t same = 0;
-    while (same < a.size() && a[same] == b[same])
-        ++same;
-    return same == a.size() || equalsNoCaseFolded(a.substr(same), b.substr(same));
+    return sameText(a, b) || (a.size() == b.size() && equalsNoCaseFolded(a, b));
 }
 // Letter case of the ASCII letters A-Z and a-z only; every other byte stays as it is. The text
 // built-ins work on bytes, so that no byte of a multi-byte character is ever changed.

@@ -164,5 +164,28 @@ TEST(TextHelpers, WorkOnOneBasedPositionsAndTheCodePage) {
     EXPECT_EQ(trimBlanks("  a\tb \t "), "a\tb \t");
 }
 
+// Names are compared several bytes at a time: every size, and a difference at every byte.
+TEST(TextHelpers, CompareEveryByteOfEverySize) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string a;
+        for (size_t i = 0; i < n; ++i)
+            a += static_cast<char>('a' + i % 26);
+        // Inside longer storage, so that a read past the end would see equal bytes.
+        const std::string holderA = a + "zzzzzzzz";
+        const std::string holderB = a + "zzzzzzzz";
+        const std::string_view x(holderA.data(), n);
+        EXPECT_TRUE(sameText(x, std::string_view(holderB.data(), n))) << n;
+        EXPECT_TRUE(equalsNoCase(x, upperText(a))) << n;
+        EXPECT_EQ(sameText(x, upperText(a)), n == 0) << n;
+        EXPECT_FALSE(sameText(x, a + "a")) << n;
+        for (size_t i = 0; i < n; ++i) {
+            std::string b = holderB;
+            b[i] = '#';
+            EXPECT_FALSE(sameText(x, std::string_view(b.data(), n))) << n << " at " << i;
+            EXPECT_FALSE(equalsNoCase(x, std::string_view(b.data(), n))) << n << " at " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zoq
