@@ -373,11 +373,43 @@ int32_t searchCases(Runtime& rt, int32_t startPos, const std::string& caseValue,
     return 0;
 }
 
+// The body whose switches may remember where their values led; null when none may.
+BodyCache* caseMemoBody(Runtime& rt) {
+    return rt.DevMode || !literalLabelsQuick(rt) ? nullptr : rt.caches.current(rt.CurrentText);
+}
+
 }  // namespace
 
+int32_t findCaseOfWhole(Runtime& rt, int32_t startPos, double whole) {
+    BodyCache* body = caseMemoBody(rt);
+    const size_t at = static_cast<size_t>(startPos);
+    if (body && startPos >= 1 && at < body->caseNumbersAt.size() && body->caseNumbersAt[at] != 0) {
+        const BodyCache::CaseNumbers& known = body->caseNumbers[body->caseNumbersAt[at] - 1];
+        for (size_t k = 0; k < known.count; ++k) {
+            if (known.values[k] == whole) return known.targets[k];
+        }
+    }
+    const std::string value(WholeDigits(whole).view());
+    bool literalOnly = true;
+    const int32_t target = searchCases(rt, startPos, value, literalOnly);
+    if (body && literalOnly && target != 0 && startPos >= 1) {
+        if (body->caseNumbersAt.size() <= at) body->caseNumbersAt.resize(at + 1, 0);
+        if (body->caseNumbersAt[at] == 0) {
+            body->caseNumbers.emplace_back();
+            body->caseNumbersAt[at] = static_cast<uint32_t>(body->caseNumbers.size());
+        }
+        BodyCache::CaseNumbers& known = body->caseNumbers[body->caseNumbersAt[at] - 1];
+        if (known.count < BodyCache::CaseNumbers::kKept) {
+            known.values[known.count] = whole;
+            known.targets[known.count] = target;
+            ++known.count;
+        }
+    }
+    return target;
+}
+
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
-    BodyCache* body =
-        rt.DevMode || !literalLabelsQuick(rt) ? nullptr : rt.caches.current(rt.CurrentText);
+    BodyCache* body = caseMemoBody(rt);
     if (body) {
         if (const int32_t* known = body->caseTargets.find(startPos, caseValue)) return *known;
     }

@@ -11,6 +11,8 @@ namespace zoq {
 
 bool CheckIfAlone(const Runtime& rt, int32_t keywordPos, int32_t keywordLen);
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue);
+// findCase of a whole number below 1E+15 in size, whose text is its digits.
+int32_t findCaseOfWhole(Runtime& rt, int32_t startPos, double whole);
 int32_t findSwitchEnd(Runtime& rt, int32_t startPos);
 // The loop finders take the memo of the body's run when they have one (same results, each
 // nested block matched once).

@@ -160,6 +160,15 @@ struct BodyCache {
     PositionStore<int32_t> caseTargets;
     std::vector<uint8_t> caseTargetCount;  // by position: the values kept there
     static constexpr uint8_t kCaseTargetsKept = 16;
+    // The same for a value that is a whole number, by the number: its text is its digits.
+    struct CaseNumbers {
+        static constexpr size_t kKept = 8;
+        size_t count = 0;
+        double values[kKept];
+        int32_t targets[kKept];
+    };
+    std::vector<uint32_t> caseNumbersAt;  // by position: 1 + the index in caseNumbers, 0 none
+    std::vector<CaseNumbers> caseNumbers;
 };
 
 // Bodies longer than this are run without body caches.

@@ -143,26 +143,24 @@ Ending ContinueStatement(Runtime& rt, BodyRun& run) {
 // restarting from its beginning.
 namespace {
 
-// The switch's value as its argument's evaluation gives it; a whole number computed on numbers
-// alone is written as that evaluation writes it, without its stack.
-std::string switchValue(Runtime& rt, BodyRun& run, int32_t& pos) {
+// Where the switch's value leads, the value as its argument's evaluation gives it; a whole
+// number computed on numbers alone is the text that evaluation writes, without its stack.
+int32_t switchTarget(Runtime& rt, BodyRun& run, int32_t pos) {
     if (const BodyCache::Expression* known = keptArgument(rt, run, pos, ";", false)) {
         const CompiledExpression& compiled = *known->compiled;
         KnownNumber number;
         if (compiled.quick && RunNumberValue(rt, *compiled.quick, compiled.steps, number)) {
-            pos = known->end;
-            return std::string(WholeDigits(number.value).view());
+            return findCaseOfWhole(rt, known->end, number.value);
         }
     }
-    return ReadArgument(rt, pos, ";", true);
+    const std::string value = ReadArgument(rt, pos, ";", true);
+    return findCase(rt, pos, value);
 }
 
 }  // namespace
 
 Ending SwitchStatement(Runtime& rt, BodyRun& run) {
-    int32_t pos = run.Position + 7;
-    std::string value = switchValue(rt, run, pos);
-    int32_t target = findCase(rt, pos, value);
+    const int32_t target = switchTarget(rt, run, run.Position + 7);
     if (target == 0) return Ending::Leave;
     run.Position = target;
     return Ending::Advance;
