@@ -380,19 +380,16 @@ BodyCache* caseMemoBody(Runtime& rt) {
 
 }  // namespace
 
-int32_t findCaseOfWhole(Runtime& rt, int32_t startPos, double whole) {
-    BodyCache* body = caseMemoBody(rt);
-    const size_t at = static_cast<size_t>(startPos);
-    if (body && startPos >= 1 && at < body->caseNumbersAt.size() && body->caseNumbersAt[at] != 0) {
-        const BodyCache::CaseNumbers& known = body->caseNumbers[body->caseNumbersAt[at] - 1];
-        for (size_t k = 0; k < known.count; ++k) {
-            if (known.values[k] == whole) return known.targets[k];
-        }
-    }
+namespace {
+
+// findCaseOfWhole of a number its switch has not kept: searched, and kept when it may be.
+[[gnu::noinline]] int32_t searchWhole(Runtime& rt, BodyCache* body, int32_t startPos,
+                                      double whole) {
     const std::string value(WholeDigits(whole).view());
     bool literalOnly = true;
     const int32_t target = searchCases(rt, startPos, value, literalOnly);
     if (body && literalOnly && target != 0 && startPos >= 1) {
+        const size_t at = static_cast<size_t>(startPos);
         if (body->caseNumbersAt.size() <= at) body->caseNumbersAt.resize(at + 1, 0);
         if (body->caseNumbersAt[at] == 0) {
             body->caseNumbers.emplace_back();
@@ -406,6 +403,20 @@ int32_t findCaseOfWhole(Runtime& rt, int32_t startPos, double whole) {
         }
     }
     return target;
+}
+
+}  // namespace
+
+int32_t findCaseOfWhole(Runtime& rt, int32_t startPos, double whole) {
+    BodyCache* body = caseMemoBody(rt);
+    const size_t at = static_cast<size_t>(startPos);
+    if (body && startPos >= 1 && at < body->caseNumbersAt.size() && body->caseNumbersAt[at] != 0) {
+        const BodyCache::CaseNumbers& known = body->caseNumbers[body->caseNumbersAt[at] - 1];
+        for (size_t k = 0; k < known.count; ++k) {
+            if (known.values[k] == whole) return known.targets[k];
+        }
+    }
+    return searchWhole(rt, body, startPos, whole);
 }
 
 int32_t findCase(Runtime& rt, int32_t startPos, const std::string& caseValue) {
