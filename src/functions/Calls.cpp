@@ -128,8 +128,9 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
 }
 
 // The argument's value moves into its parameter: the caller's list of them is spent.
-void bindArgument(Runtime& rt, const Parameter& param, VariableRecord& argument,
-                  const std::string& owner) {
+[[gnu::always_inline]] inline void bindArgument(Runtime& rt, const Parameter& param,
+                                                VariableRecord& argument,
+                                                const std::string& owner) {
     const int16_t slot =
         param.plain ? CreateParameter(rt, param, std::move(argument.Value), owner, rt.CurrentPid)
                     : CreateVariable(rt, param.name, argument.Value, owner, rt.CurrentPid, false);
@@ -139,6 +140,18 @@ void bindArgument(Runtime& rt, const Parameter& param, VariableRecord& argument,
     v.IsArray = -1;
     v.Elements = argument.Elements;
     v.UpperBound = argument.UpperBound;
+}
+
+// Each argument into its parameter, in order. Binding evaluates nothing: the lists stay where
+// they are.
+[[gnu::noinline]] void bindArguments(Runtime& rt, const std::vector<Parameter>& params,
+                                     std::vector<VariableRecord>& arguments,
+                                     const std::string& owner) {
+    const Parameter* parameter = params.data();
+    VariableRecord* const end = arguments.data() + arguments.size();
+    for (VariableRecord* given = arguments.data(); given != end; ++given, ++parameter) {
+        bindArgument(rt, *parameter, *given, owner);
+    }
 }
 
 // Pops the frame when a fault unwinds through a call, so that the caller's state comes back.
@@ -288,12 +301,7 @@ void CallExpressionFunction(Runtime& rt, const std::string& name,
             result = VariableRecord();
             return;
         }
-        // Binding evaluates nothing: the lists stay where they are.
-        const Parameter* const parameters = params.data();
-        VariableRecord* const given = arguments.data();
-        for (size_t k = 0; k < count; ++k) {
-            bindArgument(rt, parameters[k], given[k], name);
-        }
+        bindArguments(rt, params, arguments, name);
     }
     LinkFunctionBody(rt, entry);
     guard.finish(result);
