@@ -1,6 +1,6 @@
 // The variable index against a scan of the table from slot 1 upward, which is what it must
-// answer: random creations, freeings (one slot, or all of a call's) and cut-backs, with its
-// remembered answers on and off.
+// answer: random creations (the general way and a call's inline way), freeings (one slot, or all
+// of a call's) and cut-backs, with its remembered answers on and off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +60,12 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
             if (action < 5) {
                 const int16_t reused = index.highestFree();
                 const int16_t slot = reused != -1 ? reused : ++count;
-                index.add(name, pid, slot);
+                // A call's slots take the inline way, which hands anything unusual to add.
+                if (random() % 2) {
+                    index.add(name, pid, slot);
+                } else {
+                    index.addToCall(index.entryFor(name), pid, slot);
+                }
                 table.slots[slot] = {name, pid};
                 table.free.erase(slot);
             } else if (action < 9 && !table.slots.empty()) {
