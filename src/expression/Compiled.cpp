@@ -154,6 +154,7 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
     compiled->steps = StepsOf(compiled->rpn, equalsCompares);
     if (rt.caches.enabled) {
         compiled->quick = PlanQuick(compiled->steps);
+        compiled->numberPlan = compiled->quick && RunsWithoutStack(*compiled->quick);
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);
     }

@@ -48,6 +48,7 @@ struct CompiledExpression {
     std::vector<std::string> rpn;
     std::vector<Step> steps;
     std::shared_ptr<const QuickPlan> quick;  // null when the quick run does not cover it
+    bool numberPlan = false;                 // quick is a plan RunNumberPlan may run
 };
 
 // The table slot FindVariable gives a plain name or an element's array (found through the

@@ -1417,10 +1417,13 @@ inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step
     }
 }
 
+bool RunsWithoutStack(const QuickPlan& plan) {
+    return plan.numbers || plan.textPair || plan.appendOne;
+}
+
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number) {
-    if (!(plan.numbers || plan.textPair || plan.appendOne) || !rt.caches.enabled ||
-        rt.StackPoolSize >= kStackPoolLimit - 1) {
+    if (!RunsWithoutStack(plan) || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) {
         return false;
     }
     if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);

@@ -37,10 +37,12 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
 // or hands over, and RunQuick must run it.
 bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                    KnownNumber& number);
+// Whether the plan is one RunNumberPlan may run (else it always refuses it).
+bool RunsWithoutStack(const QuickPlan& plan);
 // RunCompiled of an expression run for its effect, its number plan first where it has one.
 inline void RunConverted(Runtime& rt, const CompiledExpression& compiled, const std::string& text) {
     KnownNumber number;
-    if (!compiled.quick || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+    if (!compiled.numberPlan || !RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
         RunCompiled(rt, compiled, text);
     }
 }

@@ -66,7 +66,7 @@ double KeptConditionValueFully(Runtime& rt, const BodyCache::Expression& known);
 inline double KeptConditionValue(Runtime& rt, const BodyCache::Expression& known) {
     KnownNumber number;
     const CompiledExpression& compiled = *known.compiled;
-    if (compiled.quick && RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
+    if (compiled.numberPlan && RunNumberPlan(rt, *compiled.quick, compiled.steps, number)) {
         return number.value;
     }
     return KeptConditionValueFully(rt, known);
