@@ -65,7 +65,8 @@ inline int16_t nextPid(Runtime& rt) {
 [[gnu::always_inline]] inline void pushFrame(Runtime& rt, const std::string& name,
                                              bool returnsArray) {
     const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
-    if (rt.CallStack.size() <= static_cast<size_t>(depth)) rt.CallStack.resize(depth + 1);
+    if (rt.CallStack.size() <= static_cast<size_t>(depth))
+        rt.CallStack.resize(static_cast<size_t>(depth) + 1);
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
     // Each field is set, so that the frame's texts keep their storage.
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(depth)];

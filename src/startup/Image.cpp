@@ -35,7 +35,7 @@ std::string decode(volatile const unsigned char* bytes, size_t count) {
 // The substitution: code x is stored scrambled as (x * 167 + 89) mod 256.
 std::array<unsigned char, 256> scrambleTable() {
     std::array<unsigned char, 256> table{};
-    for (int x = 0; x < 256; ++x)
+    for (size_t x = 0; x < 256; ++x)
         table[x] = static_cast<unsigned char>((x * 167 + 89) & 0xFF);
     return table;
 }
@@ -43,7 +43,7 @@ std::array<unsigned char, 256> scrambleTable() {
 std::array<unsigned char, 256> unscrambleTable() {
     const auto forward = scrambleTable();
     std::array<unsigned char, 256> table{};
-    for (int x = 0; x < 256; ++x)
+    for (size_t x = 0; x < 256; ++x)
         table[forward[x]] = static_cast<unsigned char>(x);
     return table;
 }
