@@ -95,11 +95,7 @@ void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
         // The first slot of a call above every other: what it sees is this slot or a global's.
         if (pid > -1 && (byPid.empty() || byPid.back().pid < pid) &&
             (byPid.empty() || byPid.front().pid >= -1)) {
-            const int16_t global =
-                !byPid.empty() && byPid.front().pid == -1 ? byPid.front().slot : int16_t{-1};
-            holders.addedAt = holders.changes;
-            holders.addedBy = pid;
-            holders.addedVisible = global != -1 && global < slot ? global : slot;
+            rememberAdded(holders, pid, slot);
         }
         byPid.push_back(Holder{pid, slot});
     } else {

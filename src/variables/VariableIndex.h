@@ -61,11 +61,7 @@ class VariableIndex {
         }
         ++generation_;
         ++holders.changes;
-        const int16_t global =
-            !byPid.empty() && byPid.front().pid == -1 ? byPid.front().slot : int16_t{-1};
-        holders.addedAt = holders.changes;
-        holders.addedBy = pid;
-        holders.addedVisible = global != -1 && global < slot ? global : slot;
+        rememberAdded(holders, pid, slot);
         byPid.push_back(Holder{pid, slot});
         if (last) {
             owned.push_back(slot);
@@ -164,6 +160,16 @@ class VariableIndex {
     void setRemembering(bool on) { remembering_ = on; }
 
   private:
+    // The slot a call's first slot of a name, above every other holder, lets the call see: its own
+    // or a global's (the lowest of the two), remembered until the name's slots change.
+    static void rememberAdded(Holders& holders, int16_t pid, int16_t slot) {
+        const auto& byPid = holders.byPid;
+        const int16_t global =
+            !byPid.empty() && byPid.front().pid == -1 ? byPid.front().slot : int16_t{-1};
+        holders.addedAt = holders.changes;
+        holders.addedBy = pid;
+        holders.addedVisible = global != -1 && global < slot ? global : slot;
+    }
     void markFreeInside(int16_t slot);
     void markUsedInside(int16_t slot);
     const std::string& keyOf(const std::string& name) const;
