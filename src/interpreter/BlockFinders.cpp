@@ -91,13 +91,13 @@ inline int32_t caseMark(const Runtime& rt, BodyCache* body, int32_t from, CaseMa
     return findCaseMark(rt, body, from, mark);
 }
 
-// The labels are evaluated in order until one gives the switch's value. Once every label of a
-// case has been read, split and converted without a report, the body keeps them converted.
 // A literal label is its text, compared as it stands, where the quick run would take it.
 bool literalLabelsQuick(const Runtime& rt) {
     return rt.caches.enabled && rt.StackPoolSize < kStackPoolLimit - 1;
 }
 
+// The labels are evaluated in order until one gives the switch's value. Once every label of a
+// case has been read, split and converted without a report, the body keeps them converted.
 // literalOnly turns false when a label was evaluated rather than compared as a literal.
 bool caseListMatches(Runtime& rt, BodyCache* current, int32_t& pos, const std::string& caseValue,
                      bool& literalOnly) {
@@ -377,10 +377,6 @@ int32_t searchCases(Runtime& rt, int32_t startPos, const std::string& caseValue,
 BodyCache* caseMemoBody(Runtime& rt) {
     return rt.DevMode || !literalLabelsQuick(rt) ? nullptr : rt.caches.current(rt.CurrentText);
 }
-
-}  // namespace
-
-namespace {
 
 // findCaseOfWhole of a number its switch has not kept: searched, and kept when it may be.
 [[gnu::noinline]] int32_t searchWhole(Runtime& rt, BodyCache* body, int32_t startPos,
