@@ -131,7 +131,7 @@ void VariableIndex::removeSlot(int16_t slot) {
     if (use.used) forget(use.holders, use.pid, slot);
 }
 
-void VariableIndex::forgetInside(Holders* holders, int16_t pid, int16_t slot, bool taken) {
+void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot, bool taken) {
     ++generation_;
     if (holders) {
         ++holders->changes;

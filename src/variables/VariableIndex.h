@@ -114,7 +114,7 @@ class VariableIndex {
                     holders->byPid.pop_back();
                     use.used = false;
                 } else {
-                    forgetInside(holders, use.pid, slot, true);
+                    forget(holders, use.pid, slot, true);
                 }
             }
             markFree(slot);
@@ -175,19 +175,8 @@ class VariableIndex {
     const std::string& keyOf(const std::string& name) const;
     int16_t lookupVisible(const std::string& name, int16_t pid) const;
     // Takes the slot out of its name's holders and, unless its owner's list was taken, out of
-    // that list. A call's slot is most often the last holder of its name: that goes inline.
-    void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false) {
-        if (taken && holders && !holders->byPid.empty() && holders->byPid.back().pid == pid &&
-            holders->byPid.back().slot == slot && static_cast<size_t>(slot) < slots_.size()) {
-            ++generation_;
-            ++holders->changes;
-            holders->byPid.pop_back();
-            slots_[static_cast<size_t>(slot)].used = false;
-            return;
-        }
-        forgetInside(holders, pid, slot, taken);
-    }
-    void forgetInside(Holders* holders, int16_t pid, int16_t slot, bool taken);
+    // that list (freeSlotsOf takes a call's last holder of a name inline).
+    void forget(Holders* holders, int16_t pid, int16_t slot, bool taken = false);
     size_t rememberedAt(const std::string& name) const;
 
     struct SlotUse {
