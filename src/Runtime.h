@@ -27,6 +27,7 @@ class ErrorCollector;
 class SettingsStore;
 class HostServices;
 struct ParameterList;
+struct LeafBody;
 
 // One declared function. Entry 0 of the table is never filled.
 struct FunctionRecord {
@@ -39,6 +40,10 @@ struct FunctionRecord {
     // and Params split at its commas once that went without a report.
     mutable BodyCache* bodyCache = nullptr;
     mutable std::shared_ptr<const ParameterList> paramList;
+    // What a quick run found of the body as a leaf (null: not one, or not known yet) and how
+    // many times it looked.
+    mutable std::shared_ptr<const LeafBody> leaf;
+    mutable uint8_t leafLooks = 0;
 };
 
 // One active counted loop.

@@ -15,6 +15,9 @@
 #include "expression/ElementAccess.h"
 #include "expression/Evaluator.h"
 #include "expression/Stack.h"
+#include "functions/Calls.h"
+#include "host/EndRequest.h"
+#include "interpreter/Scanner.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
 #include "variables/Variables.h"
@@ -946,12 +949,25 @@ void QuickRun::elementFully(const Step& s, QuickValue& index) {
     index.hold(ReadElement(rt_, s.text, index.take()));
 }
 
+// A call of a leaf whose arguments are the count values at args: the result in args[0] (the
+// place the call's result takes); false, having changed nothing, when the call must run.
+[[gnu::noinline]] bool callLeaf(Runtime& rt, const FunctionRecord& function,
+                                const std::string& name, QuickValue* args, size_t count);
+constexpr uint8_t kLeafLooks = 4;  // calls that may run before a body is known to be none
+
 // The values below the arguments stay on the stack while the call runs: their texts are taken
 // out of the variables now, as the full evaluation copied them when it read them.
 void QuickRun::call(const QuickStep& q) {
     QuickValue* const first = top_ - q.args;
     for (QuickValue* below = values_.base(); below < first; ++below)
         below->keep();
+    const FunctionRecord* callee = KnownCallee(rt_, q.known);
+    if (callee && (callee->leaf || callee->leafLooks < kLeafLooks) &&
+        callLeaf(rt_, *callee, plan_.functions[q.function], first, q.args)) {
+        top_ = first + 1;
+        called_ = true;
+        return;
+    }
     std::vector<VariableRecord>& arguments = values_.arguments(q.args);
     VariableRecord* argument = arguments.data();
     for (QuickValue* given = first; given < top_; ++given)
@@ -1141,6 +1157,170 @@ inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
     }
     if (!IsShortWhole(r)) return false;
     r += 0.0;  // "-0" is written "0"
+    return true;
+}
+
+}  // namespace
+
+// A function whose body is one number expression assigned to its own name, reading nothing but
+// its parameters: what its call gives depends on the arguments' values alone, and nothing
+// else can see the call's variables while it runs, so a quick run computes it from the values.
+struct LeafBody {
+    std::shared_ptr<const CompiledExpression> compiled;  // the body's statement
+    int32_t position = 0;                                // where it starts in the body
+    // By number step: the parameter a variable step reads (-1 for any other step).
+    std::vector<int8_t> parameter;
+    // The names that must be no variable the call can see: its parameters' (a call would
+    // report one) and its own (the statement would write there instead of to its result).
+    std::vector<const VariableIndex::Holders*> names;
+};
+
+namespace {
+
+std::shared_ptr<const LeafBody> leafOf(Runtime& rt, const FunctionRecord& function, bool& settled) {
+    settled = true;
+    const std::vector<Parameter>* params = PlainParameters(function);
+    if (!function.bodyCache || function.ReturnsArray || !params || params->size() > 64) {
+        settled = function.bodyCache && function.paramList;
+        return nullptr;
+    }
+    int32_t position = 0;
+    const BodyCache::Expression* statement =
+        LoneExpressionStatement(*function.bodyCache, position, settled);
+    if (!statement) return nullptr;
+    const CompiledExpression& compiled = *statement->compiled;
+    const QuickPlan* plan = compiled.quick.get();
+    if (!compiled.numberPlan || !plan || !plan->numbers || plan->target != QuickTarget::Name ||
+        plan->pairOnTarget || plan->targetAtVariable) {
+        return nullptr;
+    }
+    const std::string& target = compiled.steps[plan->targetStep].text;
+    if (!equalsNoCase(target, function.Name)) return nullptr;
+    auto leaf = std::make_shared<LeafBody>();
+    leaf->compiled = statement->compiled;
+    leaf->position = position;
+    const VariableIndex::Holders* own = &rt.variableIndex.entryFor(trimBlanks(target));
+    for (const Parameter& p : *params) {
+        if (p.entry == own) return nullptr;
+        for (const VariableIndex::Holders* seen : leaf->names) {
+            if (seen == p.entry) return nullptr;
+        }
+        leaf->names.push_back(p.entry);
+    }
+    leaf->names.push_back(own);
+    bool computes = false;
+    for (const QuickStep& q : plan->numberSteps) {
+        int8_t reads = -1;
+        switch (q.kind) {
+            case QuickKind::Variable: {
+                const VariableIndex::Holders* name =
+                    &rt.variableIndex.entryFor(trimBlanks(compiled.steps[q.step].text));
+                for (size_t k = 0; k < params->size(); ++k) {
+                    if ((*params)[k].entry == name) reads = static_cast<int8_t>(k);
+                }
+                if (reads < 0) return nullptr;
+                break;
+            }
+            case QuickKind::Literal:
+                break;
+            case QuickKind::Binary:
+            case QuickKind::Not:
+            case QuickKind::Negate:
+                computes = true;
+                break;
+            default:
+                return nullptr;
+        }
+        leaf->parameter.push_back(reads);
+    }
+    if (!computes) return nullptr;
+    return leaf;
+}
+
+// The leaf the function is, once known; null while it is none or not known yet.
+const LeafBody* knownLeaf(Runtime& rt, const FunctionRecord& function) {
+    if (function.leaf || function.leafLooks >= kLeafLooks) return function.leaf.get();
+    bool settled = true;
+    function.leaf = leafOf(rt, function, settled);
+    function.leafLooks = settled ? kLeafLooks : static_cast<uint8_t>(function.leafLooks + 1);
+    return function.leaf.get();
+}
+
+// The number the parameter would read, given the value as its argument.
+bool argumentNumber(QuickValue& v, double& x) {
+    if (v.held) return v.record.Value.number(x);
+    if (!v.hasText) {
+        x = v.number + 0.0;
+        return true;
+    }
+    return PlainInteger(v.text(), x);
+}
+
+bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& name,
+              QuickValue* args, size_t count) {
+    if (rt.DevMode) return false;
+    const LeafBody* leaf = knownLeaf(rt, function);
+    // The call's steps that could see anything: its body's scan stops, its frame's and its id's
+    // limits, the variables its parameters take, and the stack its expression runs without.
+    if (!leaf || count + 1 != leaf->names.size() || rt.beforeStatement || rt.FinishRequested ||
+        rt.resetI || requestedEndStatus >= 0 || rt.CallDepth >= 32766 || rt.PidCounter >= 32767 ||
+        rt.StackPoolSize >= kStackPoolLimit - 1 || rt.variableIndex.freeCount() < count) {
+        return false;
+    }
+    const auto pid = static_cast<int16_t>(rt.PidCounter + 1);
+    for (const VariableIndex::Holders* seen : leaf->names) {
+        if (rt.variableIndex.mayBeVisible(*seen, pid)) return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const QuickValue& v = args[k];
+        if (v.held && v.record.IsArray && v.record.ElementIndex == -1) return false;
+    }
+    const QuickPlan& plan = *leaf->compiled->quick;
+    double stack[kNumbersDepth];
+    size_t top = 0;
+    const int8_t* reads = leaf->parameter.data();
+    for (const QuickStep& q : plan.numberSteps) {
+        switch (q.kind) {
+            case QuickKind::Variable:
+                if (!argumentNumber(args[*reads], stack[top])) return false;
+                ++top;
+                break;
+            case QuickKind::Literal:
+                stack[top++] = q.number;
+                break;
+            case QuickKind::Binary:
+                --top;
+                if (!wholeResult(q.op, stack[top - 1], stack[top], stack[top - 1])) return false;
+                break;
+            case QuickKind::Not:
+                stack[top - 1] = stack[top - 1] == 0 ? 1 : 0;
+                break;
+            case QuickKind::Negate:
+                if (!IsShortWhole(stack[top - 1])) return false;
+                stack[top - 1] = -stack[top - 1] + 0.0;
+                break;
+            default:
+                return false;
+        }
+        ++reads;
+    }
+    // What the call leaves: its id taken, the scan position of its statement, and its frame
+    // as the result.
+    const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
+    rt.PidCounter = pid;
+    rt.ScanPosition = leaf->position;
+    VariableRecord& result = args[0].record;
+    assignText(result.Name, name);
+    result.Value.setWhole(stack[top - 1]);
+    result.Owner.clear();
+    result.Pid = 0;
+    result.IsArray = 0;
+    result.Elements.clear();
+    result.ElementIndex = 0;
+    result.UpperBound = 0;
+    result.Slot = static_cast<int32_t>(callPosition);
+    result.IsReturnSlot = 1;
+    args[0].holdRecord();
     return true;
 }
 

@@ -216,6 +216,15 @@ std::string wrongNumber(const std::string& name) {
 
 }  // namespace
 
+const std::vector<Parameter>* PlainParameters(const FunctionRecord& function) {
+    const ParameterList* list = function.paramList.get();
+    if (!list || list->blank || list->parameters.empty()) return nullptr;
+    for (const Parameter& p : list->parameters) {
+        if (!p.plain) return nullptr;
+    }
+    return &list->parameters;
+}
+
 std::string GetFunctionBody(Runtime& rt, const std::string& name) {
     const int32_t i = lookup(rt, name, 0);
     if (i >= 0) return rt.FunctionTable[static_cast<size_t>(i)].Body;

@@ -26,6 +26,17 @@ struct KnownFunction {
     uint32_t tableChanges = 0;
 };
 
+struct Parameter;
+// The parameters of a function whose list a call has split without a report, when there is at
+// least one and each is a plain name; null otherwise.
+const std::vector<Parameter>* PlainParameters(const FunctionRecord& function);
+// The function a call written in the same place found, while the table stays as it was; null
+// when the call must look for it.
+inline const FunctionRecord* KnownCallee(const Runtime& rt, const KnownFunction& known) {
+    if (known.index > 0 && known.tableChanges == rt.functionTableChanges && rt.HasFunctions)
+        return &rt.FunctionTable[static_cast<size_t>(known.index)];
+    return nullptr;
+}
 // A call written in an expression; arguments first argument first. The frame moves into result.
 // known, when given, remembers the function found.
 void CallExpressionFunction(Runtime& rt, const std::string& name,

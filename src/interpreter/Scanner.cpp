@@ -344,6 +344,31 @@ void RunStatements(Runtime& rt, const std::string& text) {
     runBody(rt, text, false);
 }
 
+const BodyCache::Expression* LoneExpressionStatement(const BodyCache& body, int32_t& position,
+                                                     bool& settled) {
+    settled = true;
+    const std::string& text = *body.text;
+    const auto length = static_cast<int32_t>(text.size());
+    const auto onlySkippedFrom = [&text, length](int32_t p) {
+        while (p <= length && isSkipped(codeAt(text, p)))
+            ++p;
+        return p;
+    };
+    const int32_t start = onlySkippedFrom(1);
+    if (start > length) return nullptr;
+    const int32_t kind = body.statements[static_cast<size_t>(start)] & 0xff;
+    const BodyCache::Expression* known = kind == 1 ? body.statementExpression(start) : nullptr;
+    if (!known) {
+        // Not run yet, or run without its conversion kept yet.
+        settled = kind != 0 && kind != 1;
+        return nullptr;
+    }
+    // The scan goes on one past where the statement left it.
+    if (onlySkippedFrom(known->end + 1) <= length) return nullptr;
+    position = start;
+    return known;
+}
+
 std::string StatementKeywordAt(const Runtime& rt, int32_t position) {
     const char first = lowerChar(rt.CurrentText[static_cast<size_t>(position - 1)]);
     for (const Entry* e : buckets()[static_cast<unsigned char>(first)]) {

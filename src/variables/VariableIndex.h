@@ -152,6 +152,8 @@ class VariableIndex {
         return slot >= 0 && static_cast<size_t>(slot) < slots_.size() &&
                slots_[static_cast<size_t>(slot)].used;
     }
+    // How many slots are free.
+    size_t freeCount() const { return free_.size(); }
     // The highest free slot; -1 when none.
     int16_t highestFree() const { return free_.empty() ? int16_t{-1} : free_.back(); }
     // Forgets every slot above count (the table was cut back).

@@ -53,7 +53,10 @@ class TestRuntime {
     // A script function; the script then runs in functions mode.
     void defineFunction(const std::string& name, const std::string& params,
                         const std::string& body) {
-        rt.FunctionTable.push_back(FunctionRecord{name, params, body, 0, false, nullptr, nullptr});
+        FunctionRecord& function = rt.FunctionTable.emplace_back();
+        function.Name = name;
+        function.Params = params;
+        function.Body = body;
         rt.FunctionCount = static_cast<int16_t>(rt.FunctionTable.size() - 1);
         rt.HasFunctions = true;
     }
