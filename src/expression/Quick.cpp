@@ -961,12 +961,16 @@ void QuickRun::call(const QuickStep& q) {
     QuickValue* const first = top_ - q.args;
     for (QuickValue* below = values_.base(); below < first; ++below)
         below->keep();
-    const FunctionRecord* callee = KnownCallee(rt_, q.known);
-    if (callee && (callee->leaf || callee->leafLooks < kLeafLooks) &&
-        callLeaf(rt_, *callee, plan_.functions[q.function], first, q.args)) {
-        top_ = first + 1;
-        called_ = true;
-        return;
+    if (const FunctionRecord* callee = q.known.noLeaf ? nullptr : KnownCallee(rt_, q.known)) {
+        if (callee->leaf || callee->leafLooks < kLeafLooks) {
+            if (callLeaf(rt_, *callee, plan_.functions[q.function], first, q.args)) {
+                top_ = first + 1;
+                called_ = true;
+                return;
+            }
+        } else {
+            q.known.noLeaf = true;
+        }
     }
     std::vector<VariableRecord>& arguments = values_.arguments(q.args);
     VariableRecord* argument = arguments.data();
@@ -1096,7 +1100,7 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
 
 // The whole number op gives x and y as binary gives it; false for anything else (a fault, a
 // fraction, a number too large to be written as its digits), which binary then handles.
-inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
+[[gnu::always_inline]] inline bool wholeResult(ValueOperator op, double x, double y, double& r) {
     constexpr double kLow = -2147483648.0;
     constexpr double kHigh = 2147483647.0;
     switch (op) {

@@ -24,6 +24,7 @@ int32_t CurrentFunctionOffset(const Runtime& rt);
 struct KnownFunction {
     int16_t index = 0;  // 0: none
     uint32_t tableChanges = 0;
+    bool noLeaf = false;  // the function is known to be no leaf (a quick run's shortcut)
 };
 
 struct Parameter;
