@@ -1172,8 +1172,13 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
 struct LeafBody {
     std::shared_ptr<const CompiledExpression> compiled;  // the body's statement
     int32_t position = 0;                                // where it starts in the body
-    // By number step: the parameter a variable step reads (-1 for any other step).
-    std::vector<int8_t> parameter;
+    // By number step: the parameter a variable step reads, or the name of the global it reads
+    // (parameter -1); for any other step parameter -1 and no name.
+    struct Operand {
+        int8_t parameter = -1;
+        const VariableIndex::Holders* global = nullptr;
+    };
+    std::vector<Operand> operands;
     // The names that must be no variable the call can see: its parameters' (a call would
     // report one) and its own (the statement would write there instead of to its result).
     std::vector<const VariableIndex::Holders*> names;
@@ -1214,15 +1219,17 @@ std::shared_ptr<const LeafBody> leafOf(Runtime& rt, const FunctionRecord& functi
     leaf->names.push_back(own);
     bool computes = false;
     for (const QuickStep& q : plan->numberSteps) {
-        int8_t reads = -1;
+        LeafBody::Operand reads;
         switch (q.kind) {
             case QuickKind::Variable: {
                 const VariableIndex::Holders* name =
                     &rt.variableIndex.entryFor(trimBlanks(compiled.steps[q.step].text));
                 for (size_t k = 0; k < params->size(); ++k) {
-                    if ((*params)[k].entry == name) reads = static_cast<int8_t>(k);
+                    if ((*params)[k].entry == name) reads.parameter = static_cast<int8_t>(k);
                 }
-                if (reads < 0) return nullptr;
+                // Any other name is a global's, if the call sees one; its own name is none.
+                if (name == own) return nullptr;
+                if (reads.parameter < 0) reads.global = name;
                 break;
             }
             case QuickKind::Literal:
@@ -1235,7 +1242,7 @@ std::shared_ptr<const LeafBody> leafOf(Runtime& rt, const FunctionRecord& functi
             default:
                 return nullptr;
         }
-        leaf->parameter.push_back(reads);
+        leaf->operands.push_back(reads);
     }
     if (!computes) return nullptr;
     return leaf;
@@ -1260,6 +1267,14 @@ bool argumentNumber(QuickValue& v, double& x) {
     return PlainInteger(v.text(), x);
 }
 
+// The number of the global of the name that the call pid sees, as its statement would read it.
+bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int16_t pid, double& x) {
+    const int16_t slot = rt.variableIndex.lowestVisibleIn(name, pid);
+    if (slot < 1) return false;
+    const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
+    return !v.IsArray && v.Value.number(x);
+}
+
 bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& name,
               QuickValue* args, size_t count) {
     if (rt.DevMode) return false;
@@ -1282,11 +1297,14 @@ bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& na
     const QuickPlan& plan = *leaf->compiled->quick;
     double stack[kNumbersDepth];
     size_t top = 0;
-    const int8_t* reads = leaf->parameter.data();
+    const LeafBody::Operand* reads = leaf->operands.data();
     for (const QuickStep& q : plan.numberSteps) {
         switch (q.kind) {
             case QuickKind::Variable:
-                if (!argumentNumber(args[*reads], stack[top])) return false;
+                if (reads->global ? !globalNumber(rt, *reads->global, pid, stack[top])
+                                  : !argumentNumber(args[reads->parameter], stack[top])) {
+                    return false;
+                }
                 ++top;
                 break;
             case QuickKind::Literal:

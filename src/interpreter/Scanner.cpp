@@ -166,6 +166,18 @@ int16_t findStatement(const Runtime& rt, int32_t position) {
 // The table's entries, for the scan loop to reach without asking for the table each time.
 const Entry* const kEntries = statementTable().data();
 
+// The entry of "return " and a value.
+int32_t returnEntry() {
+    static const int32_t entry = [] {
+        const std::vector<Entry>& table = statementTable();
+        for (size_t k = 0; k < table.size(); ++k) {
+            if (std::string_view(table[k].keyword) == "return ") return static_cast<int32_t>(k);
+        }
+        return -2;
+    }();
+    return entry;
+}
+
 // Runs an expression statement from its conversion; the position moves past its ";".
 inline Ending runKnown(Runtime& rt, BodyRun& run, const BodyCache::Expression& known) {
     run.Position = known.end;
@@ -357,6 +369,18 @@ const BodyCache::Expression* LoneExpressionStatement(const BodyCache& body, int3
     const int32_t start = onlySkippedFrom(1);
     if (start > length) return nullptr;
     const int32_t kind = body.statements[static_cast<size_t>(start)] & 0xff;
+    if (kind == returnEntry() + 2) {
+        // The conversion a return keeps, of its value given to the function's name as a call
+        // wrote it; the return then ends the scan at the text's last character.
+        for (const BodyCache::ReturnAt& r : body.returns) {
+            if (r.position != start + 7) continue;
+            if (!isSkipped(codeAt(text, length))) return nullptr;
+            position = start;
+            return r.known;
+        }
+        settled = false;
+        return nullptr;
+    }
     const BodyCache::Expression* known = kind == 1 ? body.statementExpression(start) : nullptr;
     if (!known) {
         // Not run yet, or run without its conversion kept yet.

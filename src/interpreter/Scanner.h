@@ -16,9 +16,10 @@ void LinkFunctionBody(Runtime& rt, const FunctionRecord& function);
 // Runs the statements of one text as LinkCode does, without the end-of-body steps: the variables
 // of the running frame stay (the prompt runs each entry this way).
 void RunStatements(Runtime& rt, const std::string& text);
-// The one statement of a body the caches keep, when it is an expression statement whose
-// conversion they keep, with nothing the scan skips not around it; its position in position.
-// Null otherwise; settled is false while the body has not run often enough to tell.
+// The conversion of the one statement of a body the caches keep, when it is an expression
+// statement or a return of a value whose conversion they keep, with nothing around it but what
+// the scan skips; its position in position. Null otherwise; settled is false while the body has
+// not run often enough to tell.
 const BodyCache::Expression* LoneExpressionStatement(const BodyCache& body, int32_t& position,
                                                      bool& settled);
 // The keyword of the table entry the scan loop would run at position of CurrentText (a character

@@ -93,5 +93,48 @@ TEST(Caches, KeepOnlyConversionsThatSucceededAndNoneWhenOff) {
     }
 }
 
+// After a few calls, a function whose body is one number expression of its parameters (or of a
+// global) assigned to its own name, or returned, is known as a leaf, which a quick run computes
+// from the arguments; any other body is not, and every call gives what reading the text gives.
+TEST(Caches, OneExpressionBodiesAreLeaves) {
+    const struct {
+        const char* function;
+        bool leaf;
+    } cases[] = {
+        {"function f(a, b)\n{\n    f = a * b + 1;\n}\n", true},
+        {"function f(a, b)\n{\n    return a - b;\n}\n", true},
+        {"function f(a, b)\n{\n    f = a + b * g;\n}\n", true},
+        {"function f(a, b)\n{\n    f = -a < b;\n}\n", true},
+        {"function f(a, b)\n{\n    f = a & b;\n}\n", false},
+        {"function f(a, b)\n{\n    f = a + b;\n    ' and a comment\n}\n", false},
+        {"function f(a, b)\n{\n    f = f + a + b;\n}\n", false},
+        {"function f(a, b)\n{\n    f = a;\n}\n", false},
+        {"function f(a, f)\n{\n    f = a + f;\n}\n", false},
+        {"function f(a, a)\n{\n    f = a + 1;\n}\n", false},
+        {"function f(a, b)\n{\n    if a then\n        f = b + 1;\n    endif\n}\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string script = std::string("newvar g = 5;\n") + c.function +
+                                   "function main()\n{\n    newvar i, s = 0;\n"
+                                   "    for i = 1 to 6;\n        s = s + f(i, 2);\n"
+                                   "    next i;\n    screenput s;\n}\n";
+        ScriptRun run;
+        const std::string out = run.run(script);
+        setenv("ZOQ_NO_CACHE", "1", 1);
+        ScriptRun reading;
+        unsetenv("ZOQ_NO_CACHE");
+        ASSERT_FALSE(reading.rt.caches.enabled);
+        const std::string expected = reading.run(script);
+        EXPECT_EQ(out, expected) << c.function;
+        EXPECT_EQ(run.error.has_value(), reading.error.has_value()) << c.function;
+        const FunctionRecord* f = nullptr;
+        for (const FunctionRecord& record : run.rt.FunctionTable) {
+            if (record.Name == "f") f = &record;
+        }
+        ASSERT_NE(f, nullptr) << c.function;
+        EXPECT_EQ(f->leaf != nullptr, c.leaf) << c.function;
+    }
+}
+
 }  // namespace
 }  // namespace zoq
