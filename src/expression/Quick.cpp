@@ -1164,6 +1164,28 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
     return true;
 }
 
+// A step of a number plan that reads nothing: a literal, or an operator on the numbers at the
+// top of the stack; false when the plan hands over, or for any other step.
+[[gnu::always_inline]] inline bool numberStep(const QuickStep& q, double* stack, size_t& top) {
+    switch (q.kind) {
+        case QuickKind::Literal:
+            stack[top++] = q.number;
+            return true;
+        case QuickKind::Binary:
+            --top;
+            return wholeResult(q.op, stack[top - 1], stack[top], stack[top - 1]);
+        case QuickKind::Not:
+            stack[top - 1] = stack[top - 1] == 0 ? 1 : 0;
+            return true;
+        case QuickKind::Negate:
+            if (!IsShortWhole(stack[top - 1])) return false;
+            stack[top - 1] = -stack[top - 1] + 0.0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 // A function whose body is one number expression assigned to its own name, reading nothing but
@@ -1299,30 +1321,14 @@ bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& na
     size_t top = 0;
     const LeafBody::Operand* reads = leaf->operands.data();
     for (const QuickStep& q : plan.numberSteps) {
-        switch (q.kind) {
-            case QuickKind::Variable:
-                if (reads->global ? !globalNumber(rt, *reads->global, pid, stack[top])
-                                  : !argumentNumber(args[reads->parameter], stack[top])) {
-                    return false;
-                }
-                ++top;
-                break;
-            case QuickKind::Literal:
-                stack[top++] = q.number;
-                break;
-            case QuickKind::Binary:
-                --top;
-                if (!wholeResult(q.op, stack[top - 1], stack[top], stack[top - 1])) return false;
-                break;
-            case QuickKind::Not:
-                stack[top - 1] = stack[top - 1] == 0 ? 1 : 0;
-                break;
-            case QuickKind::Negate:
-                if (!IsShortWhole(stack[top - 1])) return false;
-                stack[top - 1] = -stack[top - 1] + 0.0;
-                break;
-            default:
+        if (q.kind == QuickKind::Variable) {
+            if (reads->global ? !globalNumber(rt, *reads->global, pid, stack[top])
+                              : !argumentNumber(args[reads->parameter], stack[top])) {
                 return false;
+            }
+            ++top;
+        } else if (!numberStep(q, stack, top)) {
+            return false;
         }
         ++reads;
     }
@@ -1332,14 +1338,9 @@ bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& na
     rt.PidCounter = pid;
     rt.ScanPosition = leaf->position;
     VariableRecord& result = args[0].record;
-    assignText(result.Name, name);
+    MakeEmpty(result);
+    result.Name.assign(name);
     result.Value.setWhole(stack[top - 1]);
-    result.Owner.clear();
-    result.Pid = 0;
-    result.IsArray = 0;
-    result.Elements.clear();
-    result.ElementIndex = 0;
-    result.UpperBound = 0;
     result.Slot = static_cast<int32_t>(callPosition);
     result.IsReturnSlot = 1;
     args[0].holdRecord();
@@ -1417,18 +1418,10 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 ++top;
                 break;
             case QuickKind::Literal:
-                stack[top++] = q.number;
-                break;
             case QuickKind::Binary:
-                --top;
-                if (!wholeResult(q.op, stack[top - 1], stack[top], stack[top - 1])) return false;
-                break;
             case QuickKind::Not:
-                stack[top - 1] = stack[top - 1] == 0 ? 1 : 0;
-                break;
             case QuickKind::Negate:
-                if (!IsShortWhole(stack[top - 1])) return false;
-                stack[top - 1] = -stack[top - 1] + 0.0;
+                if (!numberStep(q, stack, top)) return false;
                 break;
             case QuickKind::Element: {
                 ElementPlace place;
