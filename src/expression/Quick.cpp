@@ -1188,9 +1188,10 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
 
 }  // namespace
 
-// A function whose body is one number expression assigned to its own name, reading nothing but
-// its parameters: what its call gives depends on the arguments' values alone, and nothing
-// else can see the call's variables while it runs, so a quick run computes it from the values.
+// A function whose body is one number expression assigned to its own name (or returned), reading
+// nothing but its parameters and globals: what its call gives depends on the arguments' values
+// and the globals alone, and nothing else can see the call's variables while it runs, so a quick
+// run computes it from the values.
 struct LeafBody {
     std::shared_ptr<const CompiledExpression> compiled;  // the body's statement
     int32_t position = 0;                                // where it starts in the body
@@ -1217,7 +1218,7 @@ std::shared_ptr<const LeafBody> leafOf(Runtime& rt, const FunctionRecord& functi
     }
     int32_t position = 0;
     const BodyCache::Expression* statement =
-        LoneExpressionStatement(*function.bodyCache, position, settled);
+        LoneStatementConversion(*function.bodyCache, position, settled);
     if (!statement) return nullptr;
     const CompiledExpression& compiled = *statement->compiled;
     const QuickPlan* plan = compiled.quick.get();

@@ -173,7 +173,7 @@ int32_t returnEntry() {
         for (size_t k = 0; k < table.size(); ++k) {
             if (std::string_view(table[k].keyword) == "return ") return static_cast<int32_t>(k);
         }
-        return -2;
+        return -1000;  // no entry: no kind matches
     }();
     return entry;
 }
@@ -356,7 +356,7 @@ void RunStatements(Runtime& rt, const std::string& text) {
     runBody(rt, text, false);
 }
 
-const BodyCache::Expression* LoneExpressionStatement(const BodyCache& body, int32_t& position,
+const BodyCache::Expression* LoneStatementConversion(const BodyCache& body, int32_t& position,
                                                      bool& settled) {
     settled = true;
     const std::string& text = *body.text;

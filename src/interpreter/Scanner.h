@@ -20,7 +20,7 @@ void RunStatements(Runtime& rt, const std::string& text);
 // statement or a return of a value whose conversion they keep, with nothing around it but what
 // the scan skips; its position in position. Null otherwise; settled is false while the body has
 // not run often enough to tell.
-const BodyCache::Expression* LoneExpressionStatement(const BodyCache& body, int32_t& position,
+const BodyCache::Expression* LoneStatementConversion(const BodyCache& body, int32_t& position,
                                                      bool& settled);
 // The keyword of the table entry the scan loop would run at position of CurrentText (a character
 // it does not skip); empty for an expression statement. For walking a body without running it.
