@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "CoreFixture.h"
@@ -134,6 +135,74 @@ TEST(Caches, OneExpressionBodiesAreLeaves) {
         ASSERT_NE(f, nullptr) << c.function;
         EXPECT_EQ(f->leaf != nullptr, c.leaf) << c.function;
     }
+}
+
+// Calls of random one-expression functions, with arguments of every kind (numbers, texts that read
+// as numbers and texts that do not, fractions, large numbers, numbers computed in the caller),
+// give call after call what the same script gives with every cache off, whether a call is
+// computed from its values or made.
+TEST(Caches, OneExpressionCallsGiveWhatReadingTheTextGives) {
+    std::mt19937 random(20261223);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+    };
+    const char* const operators[] = {"+", "-", "*",  "+",  "-",  "*",  "/",  "\\",
+                                     "%", "<", ">=", "==", "<>", "&&", "||", "^"};
+    const char* const operands[] = {"a", "b", "a", "b", "g", "1", "7", "2.5", "99999999999"};
+    const char* const literals[] = {
+        "0",     "1",    "-3",       "12", "\"007\"", "\" 5\"",         "2.5",
+        "\"x\"", "\"\"", "99999999", "-0", "\"1e3\"", "123456789012345"};
+    // An argument may also be a number computed in the caller, which has no text yet.
+    const char* const values[] = {"0",
+                                  "-3",
+                                  "\"007\"",
+                                  "\" 5\"",
+                                  "2.5",
+                                  "\"x\"",
+                                  "\"\"",
+                                  "-0",
+                                  "i * 3",
+                                  "i - 7",
+                                  "i * 3",
+                                  "i - 7",
+                                  "300000000000000 * i",
+                                  "123456789012345"};
+    std::function<std::string(int)> expression = [&](int depth) -> std::string {
+        const int shape = std::uniform_int_distribution<int>(0, depth > 0 ? 4 : 0)(random);
+        if (shape == 0) return pick(operands);
+        if (shape == 1) {
+            return std::string(random() % 2 ? "-" : "!") + "(" + expression(depth - 1) + ")";
+        }
+        return "(" + expression(depth - 1) + " " + pick(operators) + " " + expression(depth - 1) +
+               ")";
+    };
+    int leaves = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::string body = expression(2);
+        std::string script = std::string("newvar g = ") + pick(literals) +
+                             ";\nfunction f(a, b)\n{\n" + (round % 2 ? "    return " : "    f = ") +
+                             body +
+                             ";\n}\nfunction main()\n{\n    newvar i, out = \"\";\n"
+                             "    for i = 1 to 5;\n";
+        for (int call = 0; call < 6; ++call) {
+            script += std::string("        out = out & f(") + pick(values) + ", " +
+                      (call % 2 ? "i" : pick(values)) + ") & \",\";\n";
+        }
+        script += "    next i;\n    screenput out;\n}\n";
+        ScriptRun run;
+        const std::string out = run.run(script);
+        setenv("ZOQ_NO_CACHE", "1", 1);
+        ScriptRun reading;
+        unsetenv("ZOQ_NO_CACHE");
+        const std::string expected = reading.run(script);
+        EXPECT_EQ(out, expected) << script;
+        EXPECT_EQ(run.errorMessage(), reading.errorMessage()) << script;
+        for (const FunctionRecord& record : run.rt.FunctionTable) {
+            if (record.Name == "f" && record.leaf) ++leaves;
+        }
+    }
+    // Many bodies are leaves: the comparison is of calls computed from their values.
+    EXPECT_GT(leaves, 15);
 }
 
 }  // namespace
