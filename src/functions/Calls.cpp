@@ -269,10 +269,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 // main (reported, result emptied).
 [[gnu::always_inline]] inline int16_t calledFunction(Runtime& rt, const std::string& name,
                                                      VariableRecord& result, KnownFunction* known) {
-    if (known && known->index > 0 && known->tableChanges == rt.functionTableChanges &&
-        rt.HasFunctions) {
-        return known->index;
-    }
+    if (known && KnownCallee(rt, *known)) return known->index;
     if (equalsNoCase(name, "main")) {
         ReportError(rt, kind::Syntax, "Cannot call 'main'", rt.ScanPosition);
         result = VariableRecord();
