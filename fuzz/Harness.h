@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Runtime.h"
+#include "Scratch.h"
 #include "TestSeams.h"
 #include "host/MemoryLimit.h"
 #include "host/Settings.h"
@@ -37,6 +38,9 @@ struct Harness {
     Harness() {
         test::wireRuntime(rt, frontend, dialog);
         rt.settings = &settings;
+        // Scripts that build their paths from the command line work in the scratch folder. No
+        // host services are wired: open, web, wav and the CD tray do nothing.
+        rt.commandLine = ScratchFolder();
         const auto deadline = std::chrono::steady_clock::now() + kTimeBudget;
         rt.beforeStatement = [this, deadline] {
             if (--statementsLeft < 0) throw BudgetSpent{};

@@ -3,6 +3,7 @@
 // An expression that calls nothing is evaluated twice, with the interpreter's caches and quick
 // runs and without them: a difference in the value, the report or the variables left is a
 // finding.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,9 +60,15 @@ Outcome evaluate(std::string expression, bool equalsCompares, bool caches) {
     return outcome;
 }
 
-// A call may reach a built-in whose result depends on the clock or on files the first run left.
-bool callsSomething(const std::string& expression) {
-    return expression.find('(') != std::string::npos;
+// A call may reach a built-in whose result depends on the clock or on files the first run left;
+// the clock's variables change between the two runs by themselves.
+bool variesBetweenRuns(const std::string& expression) {
+    std::string lower = expression;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return expression.find('(') != std::string::npos ||
+           lower.find("zoq.tick") != std::string::npos ||
+           lower.find("zoq.time") != std::string::npos;
 }
 
 }  // namespace
@@ -71,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool equalsCompares = data[0] & 1;
     const std::string expression = zoq::fuzz::bytesOf(data + 1, size - 1);
     const Outcome cached = evaluate(expression, equalsCompares, true);
-    if (callsSomething(expression)) return 0;
+    if (variesBetweenRuns(expression)) return 0;
     const Outcome plain = evaluate(expression, equalsCompares, false);
     if (cached.finished != plain.finished || cached.value != plain.value ||
         cached.report != plain.report || cached.variables != plain.variables) {

@@ -1,8 +1,6 @@
 // File contents read by the file built-ins: the input is a file's bytes, written afresh for each
 // run, and the first byte chooses how a script reads it (lines, items, chunks of the second
 // byte's size, the whole file split into lines); the script then prints what it read.
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -30,8 +28,7 @@ const char* const kReaders[] = {
 };
 
 std::string filePath() {
-    static const std::string path = "/tmp/zoq-file-fuzz-" + std::to_string(getpid());
-    return path;
+    return zoq::fuzz::ScratchFolder() + "/input";
 }
 
 }  // namespace

@@ -9,10 +9,49 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${BUILD:-$root/build-fuzz}")
-# Scripts under fuzzing create, rename and delete files: each target runs in a scratch folder of
-# its own, never in the checkout.
+# Scripts under fuzzing create, rename and delete files. Each target holds them inside a scratch
+# folder of its own (fuzz/Scratch.h), and runs where nothing else can be written: in a mount
+# namespace in which every mount but its scratch folder, its corpus and the findings is read-only,
+# or, as root where no such namespace can be had, as the user nobody.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Inside the namespace: WRITABLE... -- COMMAND...; stops unless / and /usr are read-only.
+read_only_inside='
+    writable=()
+    while [ "$1" != "--" ]; do writable+=("$1"); shift; done
+    shift
+    for folder in "${writable[@]}"; do mount --bind "$folder" "$folder" || exit 97; done
+    while read -r _ _ _ _ point _; do
+        point=$(printf "%b" "$point")
+        for folder in "${writable[@]}"; do [ "$point" = "$folder" ] && continue 2; done
+        mount -o remount,bind,ro "$point" 2>/dev/null
+    done </proc/self/mountinfo
+    if [ -w / ] || [ -w /usr/bin ]; then echo "fuzz: / is still writable" >&2; exit 97; fi
+    exec "$@"'
+if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
+    confinement=(unshare --mount)
+elif [ "$(id -u)" != 0 ] && unshare --mount --map-root-user true 2>/dev/null; then
+    confinement=(unshare --mount --map-root-user)
+elif [ "$(id -u)" = 0 ]; then
+    confinement=()
+else
+    confinement=(none)
+fi
+# confined FOLDER... -- COMMAND...: the command, with only the folders writable.
+confined() {
+    local writable=()
+    while [ "$1" != "--" ]; do writable+=("$(realpath "$1")"); shift; done
+    shift
+    case "${confinement[*]}" in
+        unshare*) "${confinement[@]}" bash -c "$read_only_inside" confined "${writable[@]}" -- "$@" ;;
+        none) "$@" ;;
+        *)
+            chmod 755 "$scratch"
+            chown -R nobody "${writable[@]}"
+            setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+            ;;
+    esac
+}
 targets=(image expression script functions file socket)
 mode=${1:-replay}
 mkdir -p "$build/findings"
@@ -20,14 +59,16 @@ mkdir -p "$build/findings"
 options=(-timeout=30 -report_slow_units=30 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=16384
          -artifact_prefix="$build/findings/" -print_final_stats=1)
 status=0
+echo "confinement: ${confinement[*]:-setpriv nobody}"
 case "$mode" in
 replay)
     for t in "${targets[@]}"; do
         mkdir -p "$build/corpus/$t"
         mapfile -t inputs < <(find "$build/seeds/$t" "$build/corpus/$t" -type f)
         mkdir -p "$scratch/$t"
-        if ! (cd "$scratch/$t" && exec "$build/fuzz/${t}_fuzz" "${options[@]}" "${inputs[@]}") \
-            >"$build/replay-$t.log" 2>&1; then
+        if ! (cd "$scratch/$t" && ZOQ_FUZZ_SCRATCH=$scratch/$t TMPDIR=$scratch/$t \
+            confined "$scratch/$t" "$build/findings" -- "$build/fuzz/${t}_fuzz" "${options[@]}" \
+            "${inputs[@]}") >"$build/replay-$t.log" 2>&1; then
             echo "replay $t: FAILED (see $build/replay-$t.log)"
             status=1
         else
@@ -40,9 +81,11 @@ fuzz)
     for t in "${targets[@]}"; do
         mkdir -p "$build/corpus/$t"
         mkdir -p "$scratch/$t"
-        (cd "$scratch/$t" && exec "$build/fuzz/${t}_fuzz" "${options[@]}" \
-            -dict="$root/fuzz/zoq.dict" -max_total_time="$seconds" "$build/corpus/$t" \
-            "$build/seeds/$t") >"$build/fuzz-$t.log" 2>&1 &
+        (cd "$scratch/$t" && ZOQ_FUZZ_SCRATCH=$scratch/$t TMPDIR=$scratch/$t \
+            confined "$scratch/$t" "$build/corpus/$t" "$build/findings" -- \
+            "$build/fuzz/${t}_fuzz" "${options[@]}" -dict="$root/fuzz/zoq.dict" \
+            -max_total_time="$seconds" "$build/corpus/$t" "$build/seeds/$t") \
+            >"$build/fuzz-$t.log" 2>&1 &
     done
     wait
     for t in "${targets[@]}"; do

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "Fault.h"
+#include "files/Confinement.h"
 #include "files/Paths.h"
 
 namespace zoq {
@@ -24,6 +25,7 @@ void raiseBadFileName() {
 }
 void checkPath(const std::string& path) {
     if (!ValidPath(path)) raiseBadFileName();
+    if (!PathAllowed(path)) raiseFileSystemFault(EACCES, kAccessError);
 }
 
 void raiseFileSystemFault(int error, const char* missing) {

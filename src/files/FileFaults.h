@@ -13,7 +13,8 @@ namespace zoq {
 [[noreturn]] void raiseInputPastEnd();
 [[noreturn]] void raiseFileAlreadyOpen();
 [[noreturn]] void raiseBadFileName();
-// Raises "Bad file name" for a path that holds a NUL character.
+// Raises "Bad file name" for a path that holds a NUL character, and "Permission denied" for one
+// outside the folder the file layer is held inside (Confinement.h).
 void checkPath(const std::string& path);
 // What the file system answered with errno `error`; `missing` is the description for ENOENT
 // ("File not found" or "Path not found", whichever the operation's missing part is).

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/Confinement.h"
 #include "files/FileFaults.h"
 #include "files/Paths.h"
 
@@ -42,17 +43,18 @@ std::vector<std::string> listMatches(const std::string& pattern, bool withFolder
     std::vector<std::string> found;
     if (!ValidPath(pattern)) return found;
     if (!HasWildcards(pattern)) {
-        if (!pattern.empty() && counts(kindOf(pattern), withFolders)) found.push_back(pattern);
+        if (!pattern.empty() && PathAllowed(pattern) && counts(kindOf(pattern), withFolders)) found.push_back(pattern);
         return found;
     }
     const PatternParts parts = SplitPattern(pattern);
+    if (!PathAllowed(parts.folder)) return found;
     DIR* folder = opendir(parts.folder.c_str());
     if (!folder) return found;
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || !WildcardMatch(parts.name, name)) continue;
         const std::string path = entryPath(pattern, parts, name);
-        if (counts(kindOf(path), withFolders)) found.push_back(path);
+        if (PathAllowed(path) && counts(kindOf(path), withFolders)) found.push_back(path);
     }
     closedir(folder);
     std::sort(found.begin(), found.end());

@@ -1,7 +1,8 @@
 // The file system as the file built-ins and the delete statement see it: existence tests with
 // wildcards, lengths by name, folders, copies, renames and deletions. Paths are host paths
 // (see Paths.h). What the system refuses is a file fault (FileFaults.h); a path that holds a NUL
-// character is "Bad file name" (and matches nothing).
+// character is "Bad file name" (and matches nothing); one outside the folder the file layer is
+// held inside (Confinement.h) is "Permission denied" (and matches nothing).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/Confinement.h"
 #include "files/FileFaults.h"
 #include "files/Paths.h"
 
@@ -77,6 +78,7 @@ std::string FileTable::refusalBefore(const std::string& path) const {
     if (lowestFree() == 0) return "all 255 file numbers are in use";
     if (path.empty()) return "no file name given";
     if (!ValidPath(path)) return "the name holds a NUL character";
+    if (!PathAllowed(path)) return describe(EACCES, path);
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && holds(identityOf(info)))
         return "the file is already open";
