@@ -158,7 +158,8 @@ struct Runtime {
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
 
-// Ends the program from whatever frame: flushes and closes every open file, runs the end actions,
+// Ends the program from whatever frame: flushes and closes every open file (telling the user of
+// each one that could not be written out, which makes status 0 a 1), runs the end actions,
 // writes the text dump, flushes stdout and stderr and leaves the process with the status.
 [[noreturn]] void endProgram(Runtime& runtime, int status);
 

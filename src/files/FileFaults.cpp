@@ -28,31 +28,35 @@ void checkPath(const std::string& path) {
     if (!PathAllowed(path)) raiseFileSystemFault(EACCES, kAccessError);
 }
 
-void raiseFileSystemFault(int error, const char* missing) {
+std::string FileSystemFaultText(int error, const char* missing) {
     switch (error) {
         case ENOENT:
-            throw Fault(missing);
+            return missing;
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            throw Fault(kPathNotFound);
+            return kPathNotFound;
         case EACCES:
         case EPERM:
         case EROFS:
         case EBUSY:
         case ETXTBSY:
-            throw Fault("Permission denied");
+            return "Permission denied";
         case EEXIST:
         case ENOTEMPTY:
-            throw Fault("File already exists");
+            return "File already exists";
         case ENOSPC:
         case EDQUOT:
-            throw Fault("Disk full");
+            return "Disk full";
         case EIO:
-            throw Fault("Device I/O error");
+            return "Device I/O error";
         default:
-            throw Fault(kAccessError);
+            return kAccessError;
     }
+}
+
+void raiseFileSystemFault(int error, const char* missing) {
+    throw Fault(FileSystemFaultText(error, missing));
 }
 
 }  // namespace zoq

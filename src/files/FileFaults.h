@@ -19,6 +19,8 @@ void checkPath(const std::string& path);
 // What the file system answered with errno `error`; `missing` is the description for ENOENT
 // ("File not found" or "Path not found", whichever the operation's missing part is).
 [[noreturn]] void raiseFileSystemFault(int error, const char* missing);
+// The description raiseFileSystemFault gives the fault, such as "Disk full".
+std::string FileSystemFaultText(int error, const char* missing);
 
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kPathNotFound = "Path not found";

@@ -115,7 +115,7 @@ int16_t FileTable::open(const std::string& path, FileMode mode, std::string& fai
     const int16_t number = lowestFree();
     const int64_t start = mode == FileMode::Append ? static_cast<int64_t>(info.st_size) : 0;
     slots_[static_cast<size_t>(number)] =
-        std::make_unique<OpenFile>(descriptor, mode, start, identityOf(info));
+        std::make_unique<OpenFile>(descriptor, mode, start, identityOf(info), path);
     return number;
 }
 
@@ -152,11 +152,14 @@ void FileTable::flushAll() {
     }
 }
 
-void FileTable::closeAll() {
+std::vector<UnwrittenFile> FileTable::closeAll() {
+    std::vector<UnwrittenFile> unwritten;
     for (auto& slot : slots_) {
-        if (slot) slot->close();
+        if (slot && !slot->close())
+            unwritten.push_back({slot->path(), FileSystemFaultText(errno, kAccessError)});
         slot.reset();
     }
+    return unwritten;
 }
 
 }  // namespace zoq

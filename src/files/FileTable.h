@@ -10,10 +10,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/OpenFile.h"
 
 namespace zoq {
+
+// A file whose last bytes the system refused when it was closed at the end of the program.
+struct UnwrittenFile {
+    std::string path;    // as it was opened
+    std::string reason;  // the fault's description, such as "Disk full"
+};
 
 class FileTable {
   public:
@@ -33,8 +40,9 @@ class FileTable {
     bool holdsPath(const std::string& path) const;
     // Writes every file's buffer to the system, so that others see what the script wrote.
     void flushAll();
-    // Flushes and closes every open file (the end of the program).
-    void closeAll();
+    // Flushes and closes every open file (the end of the program); the files whose writing or
+    // closing failed, lowest number first.
+    [[nodiscard]] std::vector<UnwrittenFile> closeAll();
     int16_t lowestFree() const;
 
   private:

@@ -35,8 +35,13 @@ bool isBlank(int c) {
 
 }  // namespace
 
-OpenFile::OpenFile(int descriptor, FileMode mode, int64_t start, FileIdentity identity)
-    : descriptor_(descriptor), mode_(mode), position_(start), identity_(identity) {}
+OpenFile::OpenFile(int descriptor, FileMode mode, int64_t start, FileIdentity identity,
+                   std::string path)
+    : descriptor_(descriptor),
+      mode_(mode),
+      position_(start),
+      identity_(identity),
+      path_(std::move(path)) {}
 
 OpenFile::~OpenFile() {
     if (descriptor_ >= 0) close();

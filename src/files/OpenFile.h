@@ -26,14 +26,16 @@ struct FileIdentity {
 
 class OpenFile {
   public:
-    // Takes over the open descriptor; `start` is the position the file begins at.
-    OpenFile(int descriptor, FileMode mode, int64_t start, FileIdentity identity);
+    // Takes over the open descriptor of the file opened as `path`; `start` is the position the
+    // file begins at.
+    OpenFile(int descriptor, FileMode mode, int64_t start, FileIdentity identity, std::string path);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
     FileMode mode() const { return mode_; }
     FileIdentity identity() const { return identity_; }
+    const std::string& path() const { return path_; }
     int64_t position() const { return position_; }
 
     // The text and a CR LF pair; a failing write is a fault.
@@ -69,6 +71,7 @@ class OpenFile {
     FileMode mode_;
     int64_t position_;
     FileIdentity identity_;
+    std::string path_;
     std::string readBuffer_;  // bytes read from the file; [next_, end) not yet taken
     size_t next_ = 0;
     std::string writeBuffer_;  // written by the script, not yet by the system

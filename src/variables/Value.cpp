@@ -22,8 +22,9 @@ bool isHexDigit(char c) {
 bool isOctDigit(char c) {
     return c >= '0' && c <= '7';
 }
+// Only E brings an exponent: "1D5" is no number, and reads as 1 where a leading number is read.
 bool isExponentMark(char c) {
-    return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+    return c == 'e' || c == 'E';
 }
 int digitValue(char c) {
     if (isDigit(c)) return c - '0';

@@ -284,7 +284,7 @@ TEST(FileTable, The256thOpenFileIsRefused) {
     EXPECT_EQ(table.open(folder.path("extra"), FileMode::Output, failure), 0);
     EXPECT_EQ(failure, "all 255 file numbers are in use");
     EXPECT_FALSE(folder.exists("extra")) << "a refused open creates nothing";
-    table.closeAll();
+    EXPECT_TRUE(table.closeAll().empty());
     EXPECT_EQ(table.lowestFree(), 1);
 }
 
@@ -393,11 +393,37 @@ TEST(FileTable, ClosingAllWritesEverythingBuffered) {
             table.at(b).writeLine("b");
             expected += "line " + std::to_string(i) + "\r\n";
         }
-        table.closeAll();
+        EXPECT_TRUE(table.closeAll().empty());
         EXPECT_EQ(folder.read("a"), expected);
         EXPECT_EQ(folder.read("b").size(), 3000u);
         EXPECT_EQ(faultOf([&] { table.at(a); }), "Bad file number");
     }
+}
+
+// The end of the program names each file whose last bytes the system refused, with the reason;
+// a refusal the script was told of already, and every file written out, are not named.
+TEST(FileTable, ClosingAllNamesTheFilesItCouldNotWriteOut) {
+    FileTestFolder folder;
+    FileTable table;
+    std::string failure;
+    const int16_t told = table.open("/dev/full", FileMode::Output, failure);
+    ASSERT_NE(told, 0) << failure;
+    EXPECT_EQ(faultOf([&] { table.at(told).writeLine(std::string(300000, 'x')); }), "Disk full");
+    const int16_t kept = openIn(table, folder, "kept", FileMode::Output);
+    const int16_t full = table.open("/dev/full", FileMode::Append, failure);
+    const int16_t flushed = table.open("/dev/full", FileMode::Output, failure);
+    table.at(flushed).writeLine("lost while the program waited");
+    table.flushAll();
+    table.at(kept).writeLine("kept");
+    table.at(full).writeLine("lost at the end");
+    const std::vector<UnwrittenFile> unwritten = table.closeAll();
+    ASSERT_EQ(unwritten.size(), 2u);
+    EXPECT_EQ(unwritten[0].path, "/dev/full");
+    EXPECT_EQ(unwritten[0].reason, "Disk full");
+    EXPECT_EQ(unwritten[1].path, "/dev/full");
+    EXPECT_EQ(unwritten[1].reason, "Disk full");
+    EXPECT_EQ(folder.read("kept"), "kept\r\n");
+    EXPECT_EQ(table.lowestFree(), 1);
 }
 
 TEST(FileSystem, ExistenceOfFilesFoldersAndPatterns) {

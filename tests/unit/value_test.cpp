@@ -11,16 +11,19 @@
 namespace zoq {
 namespace {
 
+// Only E or e brings an exponent: D is no exponent mark.
 TEST(NumericText, RecognisesWholeNumbersOnly) {
     const struct {
         const char* text;
         bool numeric;
     } cases[] = {
-        {"1", true},     {" 12 ", true}, {"-3.5", true},   {"+.5", true},    {"5.", true},
-        {"1,000", true}, {"1e3", true},  {"1E+3", true},   {"2.5e-3", true}, {"&H1F", true},
-        {"&h1f", true},  {"&O17", true}, {"- 4", true},    {"1e", false},    {"&H", false},
-        {"&H1G", false}, {"", false},    {"   ", false},   {"abc", false},   {"1.2.3", false},
-        {".", false},    {"-", false},   {"12abc", false}, {",5", false},    {"1 2", false},
+        {"1", true},       {" 12 ", true},   {"-3.5", true},   {"+.5", true},    {"5.", true},
+        {"1,000", true},   {"1e3", true},    {"1E+3", true},   {"2.5e-3", true}, {"&H1F", true},
+        {"&h1f", true},    {"&O17", true},   {"- 4", true},    {"1e", false},    {"&H", false},
+        {"&H1G", false},   {"", false},      {"   ", false},   {"abc", false},   {"1.2.3", false},
+        {".", false},      {"-", false},     {"12abc", false}, {",5", false},    {"1 2", false},
+        {"1E5", true},     {"1e5", true},    {"1D5", false},   {"1d5", false},   {"1D", false},
+        {"2.5D-3", false}, {"-1D+2", false}, {"&H1D", true},   {"1E5x", false},  {"1 D5", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNumericText(c.text), c.numeric) << c.text;
@@ -31,9 +34,10 @@ TEST(NumericValue, ReadsTheLeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"12abc", 12},  {"abc", 0},    {" 1 2 3", 123}, {"1,000", 1}, {"&H1F", 31},
-        {"&O17", 15},   {"1e3", 1000}, {"-2.5x", -2.5}, {".5", 0.5},  {"1.2.3", 1.2},
-        {"\t4\n2", 42}, {"", 0},       {"-", 0},        {"1e", 1},    {"+7", 7},
+        {"12abc", 12},  {"abc", 0},      {" 1 2 3", 123}, {"1,000", 1},  {"&H1F", 31},
+        {"&O17", 15},   {"1e3", 1000},   {"-2.5x", -2.5}, {".5", 0.5},   {"1.2.3", 1.2},
+        {"\t4\n2", 42}, {"", 0},         {"-", 0},        {"1e", 1},     {"+7", 7},
+        {"1D5", 1},     {"2.5d-3", 2.5}, {"1e5", 1e5},    {"-1D+2", -1}, {"1 d 5", 1},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
@@ -71,6 +75,8 @@ TEST(StrictConversions, FaultOnNonNumbersAndOverflow) {
     EXPECT_DOUBLE_EQ(StrictNumber("1,000"), 1000);
     EXPECT_DOUBLE_EQ(StrictNumber(" &H10 "), 16);
     EXPECT_THROW(StrictNumber("abc"), Fault);
+    EXPECT_THROW(StrictNumber("1D5"), Fault);
+    EXPECT_DOUBLE_EQ(StrictNumber("1E5"), 1e5);
     EXPECT_THROW(StrictNumber(""), Fault);
     EXPECT_EQ(StrictInteger32("2147483647"), 2147483647);
     EXPECT_THROW(StrictInteger32("2147483648"), Fault);

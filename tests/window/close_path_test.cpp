@@ -145,6 +145,8 @@ const Action kEndErrorDialog = [](TerminalWindow&) {
         older.reset();
         rt.frontend = frontend;
         frontend->append("typed so far");
+        std::string failure;
+        rt.files.at(rt.files.open("/dev/full", FileMode::Output, failure)).writeLine("lost");
         std::exit(5);  // what Qt does when the X connection breaks
     }
     std::exit(99);
@@ -194,12 +196,15 @@ class ClosePathTest : public QObject {
         QCOMPARE(run.dump, QByteArray("readyhi got hi ~main"));
     }
 
-    // Qt ends the process with exit() when the display goes away: the end path still runs.
+    // Qt ends the process with exit() when the display goes away: the end path still runs, and
+    // a file it cannot write out is named on stderr, since no box can be shown.
     void lostDisplayStillEndsThroughTheEndPath() {
         const ChildResult run = runScenario("display lost");
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QByteArray("files closed\n"));
         QCOMPARE(run.dump, QByteArray("typed so far"));
+        QVERIFY2(run.err.endsWith("box: Zoq Application: Error writing '/dev/full': Disk full\n"),
+                 run.err.constData());
     }
 
     void keyCompletesTheLineThenAnError() {

@@ -1,12 +1,15 @@
 // Closing the terminal window, or the error dialog, ends the program through its end path: a
 // script that wrote 10 MB with f_out and never closed the file finds all of it on disk, and so does
-// one whose `~main` writes the last lines. Each scenario runs in a child process on the real
-// start-up path.
+// one whose `~main` writes the last lines; a file the full disk refuses at the end is named in a
+// message box, and the status is 1. Each scenario runs in a child process on the real start-up
+// path.
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -54,12 +57,20 @@ std::string writerScript(const std::string& path, const char* mainEnd,
     rt.frontend->setCloseHandler([] { CloseProgram(rt); });
     TerminalWindow& window = static_cast<WindowFrontend*>(rt.frontend)->window();
     auto* timer = new QTimer(qApp);
-    // Once "ready" shows, the close button is clicked; while the error dialog shows, its End.
+    // Once "ready" shows, the close button is clicked; while the error dialog shows, its End;
+    // while a message box shows, its text goes to stdout and its OK is clicked.
     QObject::connect(timer, &QTimer::timeout, [&window] {
         if (auto* dialog = dynamic_cast<ErrorForm*>(QApplication::activeModalWidget())) {
             dialog->findChild<QPushButton*>("cmdClose")->click();
             return;
         }
+        if (auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::printf("box: %s: %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+            std::fflush(stdout);
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (!window.isVisible()) return;
         if (rt.frontend->text().find("ready") == std::string::npos) return;
         QTest::mouseClick(window.findChild<QWidget*>("imgClose"), Qt::LeftButton);
     });
@@ -70,8 +81,23 @@ std::string writerScript(const std::string& path, const char* mainEnd,
     FinishRun(rt);
 }
 
+// A line for /dev/full, whose writes fail as on a full disk, and one for a file on disk; neither
+// is closed. `last` ends `main` (by default a wait for a line that only the close ends).
+std::string fullDiskScript(const std::string& path, const char* last) {
+    return "function main()\r\n{\r\n    newvar full, kept, x;\r\n"
+           "    full = f_open(\"/dev/full\", \"w\");\r\n    f_out(full, \"lost\");\r\n"
+           "    kept = f_open(\"" +
+           path + "\", \"w\");\r\n    f_out(kept, \"kept\");\r\n    screenput \"ready\";\r\n    " +
+           last + "\r\n}\r\n";
+}
+
 [[noreturn]] void runScenarioNamed(const QByteArray& name) {
     const std::string path = qEnvironmentVariable(kOutputVariable).toStdString();
+    if (name.startsWith("full disk")) {
+        const char* last = name == "full disk, error dialog" ? "screenput nothere;" : "screenin x;";
+        runOnLargeStack([&]() -> int { runUntilClosed(fullDiskScript(path, last)); });
+        std::exit(98);
+    }
     const char* mainEnd =
         name == "close, ~main writes" ? "f_out(1, \"last\");" : "screenput \" ~main\";";
     const char* last = name == "error dialog" ? "screenput nothere;" : "screenin x;";
@@ -116,6 +142,19 @@ class FileDurabilityTest : public QObject {
         const ChildResult run = runWriter("error dialog", output);
         QCOMPARE(run.status, 1);
         QVERIFY2(contents(output) == expectedLines(kLines), "the file is not complete");
+    }
+
+    // The box comes after the window has gone, whichever way the program ended.
+    void aFileTheDiskRefusesAtTheEndIsNamedInABox() {
+        for (const char* scenario : {"full disk, close", "full disk, error dialog"}) {
+            QTemporaryDir folder;
+            const QString output = folder.filePath("written.txt");
+            const ChildResult run = runWriter(scenario, output);
+            QCOMPARE(run.status, 1);
+            QCOMPARE(run.out,
+                     QByteArray("box: Zoq Application: Error writing '/dev/full': Disk full\n"));
+            QCOMPARE(contents(output), QByteArray("kept\r\n"));
+        }
     }
 
     void linesThatMainEndWritesAreKeptToo() {

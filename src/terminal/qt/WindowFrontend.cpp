@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -19,15 +20,18 @@ namespace {
 // Qt leaves the process with exit() when the display goes away (the X connection breaks). The
 // program's end path must still run then, so that open files are flushed and closed and the text
 // dump is written: a C exit handler can only reach the runtime through this one record of the
-// newest window front end.
+// newest window front end. No box can be shown any more then.
 struct ExitGuard {
-    const void* owner = nullptr;
+    WindowFrontend* owner = nullptr;
     Runtime* rt = nullptr;
 };
 ExitGuard exitGuard;
 
 void endOnUnexpectedExit() {
-    if (Runtime* rt = std::exchange(exitGuard.rt, nullptr)) endProgram(*rt, 1);
+    Runtime* rt = std::exchange(exitGuard.rt, nullptr);
+    if (!rt) return;
+    exitGuard.owner->displayLost();
+    endProgram(*rt, 1);
 }
 
 QMessageBox::Icon boxIcon(BoxIcon icon) {
@@ -130,10 +134,16 @@ void WindowFrontend::debugLogAppended(const std::string& lineWithBreak) {
 
 void WindowFrontend::closeWindow() {
     Frontend::closeWindow();
-    window_->closeForGood();
+    if (!displayLost_) window_->closeForGood();
 }
 
+// Without a display, a box is written to stderr as the headless front end writes it.
 void WindowFrontend::messageBox(const std::string& text, const std::string& title, BoxIcon icon) {
+    if (displayLost_) {
+        const std::string line = "box: " + title + ": " + text + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return;
+    }
     QWidget* parent = window_->isVisible() ? window_.get() : nullptr;
     QMessageBox box(boxIcon(icon), decodeTerminalText(title), decodeTerminalText(text),
                     QMessageBox::Ok, parent);

@@ -33,6 +33,8 @@ class WindowFrontend : public Frontend {
     void debugLogAppended(const std::string& lineWithBreak) override;
     void closeWindow() override;
     void messageBox(const std::string& text, const std::string& title, BoxIcon icon) override;
+    // Qt is leaving the process because the display went away: nothing can be shown any more.
+    void displayLost() { displayLost_ = true; }
     // A console program's hidden window does not keep the program open.
     bool staysOpenAfterMain() const override { return !rt_.ConsoleMode; }
 
@@ -46,6 +48,7 @@ class WindowFrontend : public Frontend {
     Runtime& rt_;
     std::unique_ptr<TerminalWindow> window_;
     bool closing_ = false;
+    bool displayLost_ = false;
 };
 
 }  // namespace zoq
