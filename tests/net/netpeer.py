@@ -105,6 +105,22 @@ def runtime_folder():
 _runtime = None
 
 
+def settings_folder(values):
+    """A configuration folder whose settings store holds values ({"Section/Key": value}), for
+    the script's XDG_CONFIG_HOME."""
+    folder = tempfile.mkdtemp(prefix="zoq-net-config-")
+    atexit.register(shutil.rmtree, folder, True)
+    sections = {}
+    for key, value in values.items():
+        section, name = key.split("/")
+        sections.setdefault(section, []).append("%s=%s" % (name, value))
+    os.mkdir(os.path.join(folder, "Zoq"))
+    with open(os.path.join(folder, "Zoq", "Zoq.ini"), "w") as ini:
+        for section, lines in sections.items():
+            ini.write("[%s]\n%s\n" % (section, "\n".join(lines)))
+    return folder
+
+
 class Script:
     """The script under test, run by `zoq run --headless --raw` with no typing pause."""
 

@@ -31,6 +31,7 @@ class FakeTransport : public Transport {
     void listen(int32_t port) override { record("listen " + std::to_string(port)); }
     void accept(int32_t requestId) override { record("accept " + std::to_string(requestId)); }
     void send(const std::string& data) override { record("send " + data); }
+    bool writable() const override { return state_ == sockstate::Connected || peerReads; }
     void close() override {
         record("close");
         state_ = sockstate::Closed;
@@ -45,6 +46,7 @@ class FakeTransport : public Transport {
 
     int16_t state_ = sockstate::Closed;
     std::string peer = "192.168.7.9";
+    bool peerReads = false;  // in state 8: the peer shut only its own side
     std::string arriving;
     std::string refusal;  // when set, every command fails with it
     int taken = 0;
@@ -65,6 +67,7 @@ class FakeNetwork : public Network {
         auto made = std::make_unique<FakeTransport>(index, log);
         made->refusal = refusal;
         made->state_ = firstState;
+        made->peerReads = peerReads;
         transports.resize(static_cast<size_t>(index) + 1);
         transports[static_cast<size_t>(index)] = made.get();
         events = &sink;
@@ -85,6 +88,7 @@ class FakeNetwork : public Network {
     std::vector<FakeTransport*> transports;
     SocketEvents* events = nullptr;
     int16_t firstState = sockstate::Closed;  // the state every new instance starts in
+    bool peerReads = false;
     std::string refusal;
     std::string hostName = "box";
     std::map<std::string, std::string> addresses = {{"box", "10.1.2.3"}};
@@ -287,6 +291,17 @@ TEST(SocketCommands, ReachTheTransportOrReportTheirError) {
         EXPECT_EQ(reportsOf(r.frontend.text()), c.reports) << c.name;
         EXPECT_EQ(r.network.log, c.log) << c.name;
     }
+}
+
+// A peer that shut only its own side still reads: the instance is in state 8 and sends.
+TEST(SocketCommands, SendReachesAPeerThatClosedOnlyItsSide) {
+    SocketRun r;
+    r.network.firstState = sockstate::Closing;
+    r.network.peerReads = true;
+    r.run(withMain("winsock a;\nsock[a].send(\"reply\");\nsock[a].close();\n"));
+    EXPECT_FALSE(r.error) << r.errorMessage();
+    EXPECT_EQ(reportsOf(r.frontend.text()), "");
+    EXPECT_EQ(r.network.log, (std::vector<std::string>{"0 send reply", "0 close"}));
 }
 
 // Each report stands where the statement's own rules put it, counted in the whole script.
