@@ -90,34 +90,24 @@ std::string Connection::take(size_t count) {
     return bytes;
 }
 
+// Short writes wait for the event loop and leave together, as a few segments; once a chunk waits
+// it goes out at once, so that a script that sends much without waiting keeps the system busy.
 void Connection::write(const std::string& data) {
     if (!writable() || data.empty()) return;
-    if (unsent_ > limits_.hardCap())
+    if (unsent_ > limits_.hardCap()) {
         return fail(sockerror::NoBufferSpace, "No buffer space available");
-    size_t sent = 0;
-    if (backlog_.empty()) {
-        while (sent < data.size()) {
-            const ssize_t n =
-                ::send(descriptor_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && wouldBlock(errno)) {
-                break;
-            } else {
-                return isReset(errno) ? lostPeer() : failWith(errno);
-            }
-        }
-        if (sent == data.size()) return;
     }
-    // Small writes join the last piece, so that a stream of short lines stays a few pieces.
-    if (!backlog_.empty() && backlog_.back().size() < kChunk) {
-        backlog_.back().append(data, sent);
+    // Pieces of short writes are made a chunk large once, so that they fill without growing.
+    if (!backlog_.empty() && backlog_.back().size() + data.size() <= kChunk) {
+        backlog_.back().append(data);
+    } else if (data.size() < kChunk) {
+        backlog_.emplace_back().reserve(kChunk);
+        backlog_.back().append(data);
     } else {
-        backlog_.emplace_back(data, sent);
+        backlog_.push_back(data);
     }
-    unsent_ += data.size() - sent;
+    unsent_ += data.size();
+    if (unsent_ >= kChunk) return flush();
     writer_.setEnabled(true);
     settle();
 }
