@@ -12,12 +12,13 @@ from netpeer import DEADLINE, Failure, Script, connect, free_port, recv_exact, s
 CUT = b"c: 10055 No buffer space available, state 9\r\n"
 
 
-def read_whole(port):
+def read_whole(script, port):
     client = connect(port)
     client.sendall(b"whole")
     if recv_exact(client, 1000000) != b"w" * 1000000:
         raise Failure("the reply of 1 MB came back changed")
     client.close()
+    script.wait_for_output(b"listening\r\nc closed\r\n")
 
 
 def cut_off(script, port, request, cuts):
@@ -26,7 +27,7 @@ def cut_off(script, port, request, cuts):
     client = connect(port)
     client.sendall(request)
     started = time.monotonic()
-    script.wait_for_output(b"listening\r\n" + CUT * cuts)
+    script.wait_for_output(b"listening\r\nc closed\r\n" + CUT * cuts)
     waited = time.monotonic() - started
     try:
         while client.recv(1 << 20):
@@ -42,7 +43,7 @@ def run(zoq, path, port, drain, requests):
     script = Script(zoq, path, [port], env={"XDG_CONFIG_HOME": config})
     try:
         script.wait_for_output(b"listening")
-        read_whole(port)
+        read_whole(script, port)
         waited = [cut_off(script, port, request, n + 1) for n, request in enumerate(requests)]
         return script.finish(), waited
     finally:

@@ -12,8 +12,10 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "flow_harness.h"
+#include "host/Settings.h"
 #include "net/HostLookup.h"
 #include "net/SocketCodes.h"
+#include "net/SocketLimits.h"
 
 namespace zoq {
 namespace {
@@ -588,6 +590,43 @@ TEST(HostLookup, FailuresAreToldInTheResult) {
             EXPECT_EQ(GetHostName(r.rt), c.host) << c.name;
         }
     }
+}
+
+// The two settings of the send backlog: a valid value counts, anything else keeps the default.
+TEST(SocketLimits, ComeFromTheSettingsOrKeepTheirDefaults) {
+    struct Case {
+        const char* backlog;  // nullptr: not set
+        const char* drain;
+        size_t wantBacklog;
+        int32_t wantDrain;
+    };
+    const size_t backlog = SocketLimits::kDefaultBacklog;
+    const int32_t drain = SocketLimits::kDefaultDrainMilliseconds;
+    const Case cases[] = {
+        {nullptr, nullptr, backlog, drain},
+        {"65536", "1", 65536, 1000},
+        {"1", "0.1", 1, 100},
+        {"1073741824", "3600", 1073741824, 3600000},
+        {"0", "0", backlog, drain},
+        {"1073741825", "3601", backlog, drain},
+        {"1.5", "0.05", backlog, drain},
+        {"-4", "-1", backlog, drain},
+        {"4 MB", "ten", backlog, drain},
+        {"", "", backlog, drain},
+        {" 65536", "2 ", backlog, drain},
+        {"nan", "inf", backlog, drain},
+    };
+    for (const Case& c : cases) {
+        MemorySettings settings;
+        if (c.backlog) settings.setValue(kSendBacklogKey, c.backlog);
+        if (c.drain) settings.setValue(kDrainTimeoutKey, c.drain);
+        const SocketLimits limits = ReadSocketLimits(&settings);
+        const std::string name =
+            std::string(c.backlog ? c.backlog : "-") + " / " + (c.drain ? c.drain : "-");
+        EXPECT_EQ(limits.backlog, c.wantBacklog) << name;
+        EXPECT_EQ(limits.drainMilliseconds, c.wantDrain) << name;
+    }
+    EXPECT_EQ(ReadSocketLimits(nullptr).backlog, backlog);
 }
 
 }  // namespace
