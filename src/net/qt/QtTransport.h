@@ -72,7 +72,8 @@ class QtTransport : public Transport {
     std::unique_ptr<Connection> connection_;  // once it is made
     RequestServer* server_ = nullptr;         // while listening, owned here
     uint64_t generation_ = 0;  // one per connection or listen; older events are dropped
-    int16_t sticky_ = 0;       // 8 or 9 once the script heard of the peer's close or an error
+    // 8 or 9 from the close or error event on (after a failed connect or listen at once), else 0
+    int16_t sticky_ = 0;
     bool deliveryPosted_ = false;
     qint64 announced_ = 0;  // bytes the pending data event announced
     bool shutDown_ = false;
