@@ -18,6 +18,8 @@ inline constexpr const char* kRevisionKey = "Version/DLL_Version";
 inline constexpr const char* kDeveloperImageKey = "Developer/ImagePath";
 inline constexpr const char* kCompilerAddressKey = "Compiler/DownloadAddress";
 inline constexpr const char* kDefaultCompilerAddress = "https://zoq.example.org/download";
+inline constexpr const char* kSendBacklogKey = "Sockets/SendBacklog";    // bytes
+inline constexpr const char* kDrainTimeoutKey = "Sockets/DrainTimeout";  // seconds
 
 // Settings kept in memory: for tests and when no store can be opened.
 class MemorySettings : public SettingsStore {

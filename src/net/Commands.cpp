@@ -98,8 +98,7 @@ void run(Runtime& rt, const std::string& sockName, const std::string& sFunction)
         rt.sockets.transport(i).connectTo(a[0], portNumber(a[1], 1));
     } else if (key == "send") {
         if (!hasArguments(rt, command, 1)) return;
-        if (rt.sockets.state(i) != sockstate::Connected)
-            return reportState(rt, "send data", sockName);
+        if (!rt.sockets.canSend(i)) return reportState(rt, "send data", sockName);
         rt.sockets.transport(i).send((*command.arguments)[0]);
     } else if (key == "listen") {
         if (!hasArguments(rt, command, 1)) return;

@@ -24,6 +24,7 @@ namespace zoq::sockerror {
 inline constexpr int16_t AccessDenied = 10013;
 inline constexpr int16_t AddressInUse = 10048;
 inline constexpr int16_t NetworkError = 10050;
+inline constexpr int16_t NoBufferSpace = 10055;  // a peer that reads nothing of its backlog
 inline constexpr int16_t RemoteClosed = 10054;
 inline constexpr int16_t TimedOut = 10060;
 inline constexpr int16_t Refused = 10061;

@@ -64,6 +64,13 @@ int16_t SocketTable::state(int16_t index) const {
     return found ? found->state() : sockstate::Closed;
 }
 
+bool SocketTable::canSend(int16_t index) const {
+    const int16_t current = state(index);
+    if (current == sockstate::Connected) return true;
+    const Transport* found = transports_.at(static_cast<size_t>(index)).get();
+    return current == sockstate::Closing && found && found->writable();
+}
+
 bool SocketTable::anyOpen() const {
     for (int16_t i = 0; i <= highestIndex(); ++i) {
         if (state(i) != sockstate::Closed) return true;

@@ -38,6 +38,8 @@ class SocketTable {
     // The instance's transport; a Fault when the host has no network.
     Transport& transport(int16_t index);
     int16_t state(int16_t index) const;
+    // Whether `send` takes bytes: connected, or the peer closed its side and still reads.
+    bool canSend(int16_t index) const;
     // Whether any instance is not closed (state 0): the program then serves events after `main`.
     bool anyOpen() const;
 

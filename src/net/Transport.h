@@ -31,7 +31,11 @@ class Transport {
     virtual void listen(int32_t port) = 0;
     // Adopts the incoming connection of a listening instance (any instance's) by its request id.
     virtual void accept(int32_t requestId) = 0;
+    // Takes the bytes to send; they go out in order, while the peer reads.
     virtual void send(const std::string& data) = 0;
+    // Whether what is sent now can still reach the peer. Asked in state 8: a peer that shut only
+    // its own side still reads.
+    virtual bool writable() const = 0;
     virtual void close() = 0;
     virtual int16_t state() const = 0;
     // The peer's IPv4 address in dotted decimal; empty when there is none.

@@ -105,11 +105,29 @@ def runtime_folder():
 _runtime = None
 
 
+def settings_folder(values):
+    """A configuration folder whose settings store holds values ({"Section/Key": value}), for
+    the script's XDG_CONFIG_HOME."""
+    folder = tempfile.mkdtemp(prefix="zoq-net-config-")
+    atexit.register(shutil.rmtree, folder, True)
+    sections = {}
+    for key, value in values.items():
+        section, name = key.split("/")
+        sections.setdefault(section, []).append("%s=%s" % (name, value))
+    os.mkdir(os.path.join(folder, "Zoq"))
+    with open(os.path.join(folder, "Zoq", "Zoq.ini"), "w") as ini:
+        for section, lines in sections.items():
+            ini.write("[%s]\n%s\n" % (section, "\n".join(lines)))
+    return folder
+
+
 class Script:
-    """The script under test, run by `zoq run --headless --raw` with no typing pause."""
+    """The script under test, run by `zoq run --headless --raw` with no typing pause. With
+    stdout=subprocess.DEVNULL what it writes is dropped (a server that shows every line it
+    relays)."""
 
     def __init__(self, zoq, path, args=(), opts=("--headless",), stdin=subprocess.DEVNULL,
-                 env=None, measured=False):
+                 env=None, measured=False, stdout=subprocess.PIPE):
         environment = dict(os.environ, ZOQ_TYPE_DELAY="0", QT_QPA_PLATFORM="offscreen",
                            XDG_RUNTIME_DIR=runtime_folder())
         if measured and sanitized():
@@ -120,7 +138,7 @@ class Script:
         self.command = [zoq, "run", "--raw", *opts, path, *[str(a) for a in args]]
         self.process = subprocess.Popen(
             self.command,
-            stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, env=environment,
             cwd=os.path.dirname(path))
         self.out = b""
         self.err = b""
@@ -149,16 +167,17 @@ class Script:
 
     def finish(self, deadline=DEADLINE):
         """Waits for the program to end; a program still running at the deadline is a failure."""
-        os.set_blocking(self.process.stdout.fileno(), True)
+        if self.process.stdout:
+            os.set_blocking(self.process.stdout.fileno(), True)
         try:
             out, err = self.process.communicate(timeout=deadline)
         except subprocess.TimeoutExpired:
             self.process.kill()
             out, err = self.process.communicate()
-            self.out += out
+            self.out += out or b""
             self.err += err
             raise Failure("the program did not end; stdout %r stderr %r" % (self.out, self.err))
-        self.out += out
+        self.out += out or b""
         self.err += err
         self.status = self.process.returncode
         return self

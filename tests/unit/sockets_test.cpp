@@ -12,8 +12,10 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "flow_harness.h"
+#include "host/Settings.h"
 #include "net/HostLookup.h"
 #include "net/SocketCodes.h"
+#include "net/SocketLimits.h"
 
 namespace zoq {
 namespace {
@@ -31,6 +33,7 @@ class FakeTransport : public Transport {
     void listen(int32_t port) override { record("listen " + std::to_string(port)); }
     void accept(int32_t requestId) override { record("accept " + std::to_string(requestId)); }
     void send(const std::string& data) override { record("send " + data); }
+    bool writable() const override { return state_ == sockstate::Connected || peerReads; }
     void close() override {
         record("close");
         state_ = sockstate::Closed;
@@ -45,6 +48,7 @@ class FakeTransport : public Transport {
 
     int16_t state_ = sockstate::Closed;
     std::string peer = "192.168.7.9";
+    bool peerReads = false;  // in state 8: the peer shut only its own side
     std::string arriving;
     std::string refusal;  // when set, every command fails with it
     int taken = 0;
@@ -65,6 +69,7 @@ class FakeNetwork : public Network {
         auto made = std::make_unique<FakeTransport>(index, log);
         made->refusal = refusal;
         made->state_ = firstState;
+        made->peerReads = peerReads;
         transports.resize(static_cast<size_t>(index) + 1);
         transports[static_cast<size_t>(index)] = made.get();
         events = &sink;
@@ -85,6 +90,7 @@ class FakeNetwork : public Network {
     std::vector<FakeTransport*> transports;
     SocketEvents* events = nullptr;
     int16_t firstState = sockstate::Closed;  // the state every new instance starts in
+    bool peerReads = false;
     std::string refusal;
     std::string hostName = "box";
     std::map<std::string, std::string> addresses = {{"box", "10.1.2.3"}};
@@ -287,6 +293,17 @@ TEST(SocketCommands, ReachTheTransportOrReportTheirError) {
         EXPECT_EQ(reportsOf(r.frontend.text()), c.reports) << c.name;
         EXPECT_EQ(r.network.log, c.log) << c.name;
     }
+}
+
+// A peer that shut only its own side still reads: the instance is in state 8 and sends.
+TEST(SocketCommands, SendReachesAPeerThatClosedOnlyItsSide) {
+    SocketRun r;
+    r.network.firstState = sockstate::Closing;
+    r.network.peerReads = true;
+    r.run(withMain("winsock a;\nsock[a].send(\"reply\");\nsock[a].close();\n"));
+    EXPECT_FALSE(r.error) << r.errorMessage();
+    EXPECT_EQ(reportsOf(r.frontend.text()), "");
+    EXPECT_EQ(r.network.log, (std::vector<std::string>{"0 send reply", "0 close"}));
 }
 
 // Each report stands where the statement's own rules put it, counted in the whole script.
@@ -573,6 +590,43 @@ TEST(HostLookup, FailuresAreToldInTheResult) {
             EXPECT_EQ(GetHostName(r.rt), c.host) << c.name;
         }
     }
+}
+
+// The two settings of the send backlog: a valid value counts, anything else keeps the default.
+TEST(SocketLimits, ComeFromTheSettingsOrKeepTheirDefaults) {
+    struct Case {
+        const char* backlog;  // nullptr: not set
+        const char* drain;
+        size_t wantBacklog;
+        int32_t wantDrain;
+    };
+    const size_t backlog = SocketLimits::kDefaultBacklog;
+    const int32_t drain = SocketLimits::kDefaultDrainMilliseconds;
+    const Case cases[] = {
+        {nullptr, nullptr, backlog, drain},
+        {"65536", "1", 65536, 1000},
+        {"1", "0.1", 1, 100},
+        {"1073741824", "3600", 1073741824, 3600000},
+        {"0", "0", backlog, drain},
+        {"1073741825", "3601", backlog, drain},
+        {"1.5", "0.05", backlog, drain},
+        {"-4", "-1", backlog, drain},
+        {"4 MB", "ten", backlog, drain},
+        {"", "", backlog, drain},
+        {" 65536", "2 ", backlog, drain},
+        {"nan", "inf", backlog, drain},
+    };
+    for (const Case& c : cases) {
+        MemorySettings settings;
+        if (c.backlog) settings.setValue(kSendBacklogKey, c.backlog);
+        if (c.drain) settings.setValue(kDrainTimeoutKey, c.drain);
+        const SocketLimits limits = ReadSocketLimits(&settings);
+        const std::string name =
+            std::string(c.backlog ? c.backlog : "-") + " / " + (c.drain ? c.drain : "-");
+        EXPECT_EQ(limits.backlog, c.wantBacklog) << name;
+        EXPECT_EQ(limits.drainMilliseconds, c.wantDrain) << name;
+    }
+    EXPECT_EQ(ReadSocketLimits(nullptr).backlog, backlog);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace zoq {
 
 std::unique_ptr<Transport> QtNetwork::createTransport(int16_t index, SocketEvents& events) {
-    return std::make_unique<QtTransport>(index, events, pending_);
+    return std::make_unique<QtTransport>(index, events, pending_, limits_);
 }
 
 std::string QtNetwork::localHostName() {

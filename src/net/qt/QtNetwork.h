@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "net/SocketLimits.h"
 #include "net/Transport.h"
 #include "net/qt/PendingConnections.h"
 
@@ -12,11 +13,14 @@ namespace zoq {
 
 class QtNetwork : public Network {
   public:
+    explicit QtNetwork(const SocketLimits& limits = SocketLimits()) : limits_(limits) {}
+
     std::unique_ptr<Transport> createTransport(int16_t index, SocketEvents& events) override;
     std::string localHostName() override;
     std::string firstAddress(const std::string& hostName) override;
 
   private:
+    const SocketLimits limits_;
     PendingConnections pending_;
 };
 

@@ -1,8 +1,10 @@
 #include "net/qt/QtTransport.h"
 
+#include <fcntl.h>
+
 #include <QHostAddress>
-#include <QTimer>
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "Fault.h"
 #include "net/SocketCodes.h"
@@ -11,19 +13,12 @@
 
 namespace zoq {
 
-namespace {
-
-// A connection the script has closed still sends what it was given; one whose peer reads nothing
-// is cut off after this long.
-constexpr int kLingerMilliseconds = 30000;
-
-}  // namespace
-
-QtTransport::QtTransport(int16_t index, SocketEvents& events, PendingConnections& pending)
-    : index_(index), events_(events), pending_(pending) {}
+QtTransport::QtTransport(int16_t index, SocketEvents& events, PendingConnections& pending,
+                         const SocketLimits& limits)
+    : index_(index), events_(events), pending_(pending), limits_(limits) {}
 
 QtTransport::~QtTransport() {
-    delete socket_;
+    delete connecting_;
     delete server_;
 }
 
@@ -31,17 +26,6 @@ void QtTransport::requireClosed() const {
     if (state() != sockstate::Closed) {
         throw Fault("Wrong connection state for the requested operation");
     }
-}
-
-void QtTransport::wire(QTcpSocket* socket) {
-    socket_ = socket;
-    socket->setReadBufferSize(kChunk);
-    QObject::connect(socket, &QTcpSocket::connected, &context_,
-                     [this] { post([this] { events_.connected(index_); }); });
-    QObject::connect(socket, &QTcpSocket::readyRead, &context_, [this] { scheduleDelivery(); });
-    QObject::connect(socket, &QTcpSocket::disconnected, &context_, [this] { peerClosed(); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, &context_,
-                     [this](QAbstractSocket::SocketError error) { socketError(error); });
 }
 
 void QtTransport::post(std::function<void()> event) {
@@ -57,10 +41,52 @@ void QtTransport::post(std::function<void()> event) {
 void QtTransport::connectTo(const std::string& host, int32_t port) {
     requireClosed();
     close();
-    wire(new QTcpSocket);
-    socket_->connectToHost(QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
-                           static_cast<quint16>(port), QIODevice::ReadWrite,
-                           QAbstractSocket::IPv4Protocol);
+    connecting_ = new QTcpSocket;
+    QObject::connect(connecting_, &QTcpSocket::connected, &context_, [this] { connectedTo(); });
+    QObject::connect(connecting_, &QTcpSocket::errorOccurred, &context_,
+                     [this](QAbstractSocket::SocketError error) { connectFailed(error); });
+    connecting_->connectToHost(
+        QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
+        static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+// The connected descriptor moves to a Connection before Qt reads a byte from it; the QTcpSocket
+// that made it goes.
+void QtTransport::connectedTo() {
+    const int made = static_cast<int>(connecting_->socketDescriptor());
+    const int descriptor = ::fcntl(made, F_DUPFD_CLOEXEC, 0);
+    const int error = errno;
+    dropConnecting();
+    if (descriptor < 0) {
+        sticky_ = sockstate::Error;
+        const std::string description = std::strerror(error);
+        post([this, description] { events_.error(index_, sockerror::Other, description); });
+        return;
+    }
+    adopt(descriptor);
+    post([this] { events_.connected(index_); });
+}
+
+void QtTransport::connectFailed(QAbstractSocket::SocketError error) {
+    if (!connecting_) return;
+    sticky_ = sockstate::Error;
+    const int16_t number = winsockErrorNumber(error);
+    const std::string description = connecting_->errorString().toStdString();
+    dropConnecting();
+    post([this, number, description] { events_.error(index_, number, description); });
+}
+
+void QtTransport::dropConnecting() {
+    QTcpSocket* socket = std::exchange(connecting_, nullptr);
+    QObject::disconnect(socket, nullptr, &context_, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void QtTransport::adopt(int descriptor) {
+    connection_ = std::make_unique<Connection>(descriptor, limits_, [this] { scheduleDelivery(); });
+    // Bytes the peer sent before the connection was taken over are waiting already.
+    scheduleDelivery();
 }
 
 void QtTransport::listen(int32_t port) {
@@ -97,25 +123,20 @@ void QtTransport::accept(int32_t requestId) {
         throw Fault("There is no connection request with the id " + IntText(requestId));
     }
     close();
-    auto* socket = new QTcpSocket;
-    wire(socket);
-    if (!socket->setSocketDescriptor(requestId)) {
-        const std::string description = socket->errorString().toStdString();
-        socket_ = nullptr;
-        delete socket;
-        pending_.add(requestId);  // refused when its event is over
-        throw Fault(description);
-    }
-    // Bytes the peer sent before the request was accepted are waiting already.
-    scheduleDelivery();
+    adopt(requestId);
 }
 
+// In state 7 a send is taken even when the connection has just failed or been reset: the
+// script hears of that next, and the bytes had no reader.
 void QtTransport::send(const std::string& data) {
-    if (!socket_ || state() != sockstate::Connected) {
+    if (!connection_ || (state() != sockstate::Connected && !writable())) {
         throw Fault("Wrong connection state for the requested operation");
     }
-    if (socket_->state() == QAbstractSocket::ConnectedState)
-        socket_->write(data.data(), static_cast<qint64>(data.size()));
+    connection_->write(data);
+}
+
+bool QtTransport::writable() const {
+    return connection_ && !shutDown_ && sticky_ != sockstate::Error && connection_->writable();
 }
 
 // Also the fresh start of every connect, listen and accept: events of the instance's previous
@@ -123,7 +144,6 @@ void QtTransport::send(const std::string& data) {
 void QtTransport::close() {
     ++generation_;
     sticky_ = 0;
-    ending_ = Ending::None;
     deliveryPosted_ = false;
     announced_ = 0;
     if (server_) {
@@ -131,91 +151,49 @@ void QtTransport::close() {
         server_->deleteLater();
         server_ = nullptr;
     }
-    if (socket_) retire(std::exchange(socket_, nullptr));
-}
-
-// The connection leaves the instance at once; Qt still sends what is queued, then lets it go.
-void QtTransport::retire(QTcpSocket* socket) {
-    QObject::disconnect(socket, nullptr, &context_, nullptr);
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMilliseconds, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    socket->close();
-    if (socket->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
+    if (connecting_) dropConnecting();
+    // What the script sent still goes out.
+    if (connection_) Connection::retire(std::move(connection_));
 }
 
 int16_t QtTransport::state() const {
     if (shutDown_) return sockstate::Closed;
     if (sticky_ != 0) return sticky_;
     if (server_) return sockstate::Listening;
-    if (!socket_) return sockstate::Closed;
-    if (ending_ != Ending::None) return sockstate::Connected;
-    switch (socket_->state()) {
+    if (connection_) return sockstate::Connected;
+    if (!connecting_) return sockstate::Closed;
+    switch (connecting_->state()) {
         case QAbstractSocket::HostLookupState:
             return sockstate::ResolvingHost;
         case QAbstractSocket::ConnectingState:
             return sockstate::Connecting;
-        case QAbstractSocket::ConnectedState:
-            return sockstate::Connected;
         case QAbstractSocket::BoundState:
             return sockstate::Open;
-        case QAbstractSocket::ClosingState:
-            return sockstate::Closing;
-        case QAbstractSocket::ListeningState:
-            return sockstate::Listening;
-        case QAbstractSocket::UnconnectedState:
-            break;
+        default:
+            return sockstate::Connecting;
     }
-    return sockstate::Closed;
 }
 
 std::string QtTransport::remoteHostIp() const {
-    if (!socket_) return std::string();
-    bool isIPv4 = false;
-    const quint32 address = socket_->peerAddress().toIPv4Address(&isIPv4);
-    if (!isIPv4) return std::string();
-    return QHostAddress(address).toString().toStdString();
+    if (connection_) return connection_->peerAddress();
+    return std::string();
 }
 
 std::string QtTransport::takeData() {
-    if (!socket_ || announced_ <= 0) return std::string();
-    std::string bytes(static_cast<size_t>(std::exchange(announced_, 0)), '\0');
-    const qint64 got = socket_->read(bytes.data(), static_cast<qint64>(bytes.size()));
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
+    if (!connection_ || announced_ <= 0) return std::string();
+    return connection_->take(static_cast<size_t>(std::exchange(announced_, 0)));
 }
 
-// The peer closing (or resetting) the connection is the close event, not an error: Qt reports
-// both as the remote host having closed. Any other error leaves the instance in the error state.
-// Either way the bytes that arrived before are delivered first.
-void QtTransport::socketError(QAbstractSocket::SocketError error) {
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        peerClosed();
-        return;
-    }
-    if (ending_ != Ending::None || sticky_ != 0) return;
-    ending_ = Ending::Failed;
-    errorNumber_ = winsockErrorNumber(error);
-    errorDescription_ = socket_ ? socket_->errorString().toStdString() : std::string();
-    scheduleDelivery();
-}
-
-void QtTransport::peerClosed() {
-    if (ending_ != Ending::None || sticky_ != 0) return;
-    ending_ = Ending::PeerClosed;
-    scheduleDelivery();
-}
-
+// The script hears how the connection ended after its last bytes: the peer closing (or
+// resetting) it is the close event, any failure the error event and the error state.
 void QtTransport::finishEnding() {
-    const Ending ending = std::exchange(ending_, Ending::None);
-    if (ending == Ending::PeerClosed) {
+    if (!connection_ || sticky_ == sockstate::Error) return;
+    if (connection_->failed()) {
+        sticky_ = sockstate::Error;
+        events_.error(index_, connection_->errorNumber(), connection_->errorDescription());
+    } else if (connection_->peerShut() && sticky_ == 0) {
         sticky_ = sockstate::Closing;
         events_.closed(index_);
-    } else if (ending == Ending::Failed) {
-        sticky_ = sockstate::Error;
-        events_.error(index_, errorNumber_, errorDescription_);
     }
 }
 
@@ -230,16 +208,16 @@ void QtTransport::scheduleDelivery() {
 
 // One chunk per event, so that other instances get their turn between the chunks.
 void QtTransport::deliver() {
-    if (!socket_) return;
-    const qint64 available = std::min(socket_->bytesAvailable(), kChunk);
+    if (!connection_) return;
+    const size_t available = connection_->available();
     if (available > 0) {
         const uint64_t generation = generation_;
-        announced_ = available;
+        announced_ = static_cast<qint64>(available);
         events_.dataArrival(index_, static_cast<int32_t>(available));
-        if (generation != generation_ || !socket_) return;
+        if (generation != generation_ || !connection_) return;
         announced_ = 0;
     }
-    if (socket_->bytesAvailable() > 0) {
+    if (connection_->available() > 0) {
         scheduleDelivery();
     } else {
         finishEnding();
@@ -251,10 +229,8 @@ void QtTransport::shutDown() {
     ++generation_;
     QObject::disconnect(&context_, nullptr, nullptr, nullptr);
     if (server_) server_->close();
-    if (socket_) {
-        QObject::disconnect(socket_, nullptr, &context_, nullptr);
-        socket_->abort();
-    }
+    if (connecting_) dropConnecting();
+    connection_.reset();
 }
 
 }  // namespace zoq

@@ -1,8 +1,10 @@
-// One socket instance on Qt Network: a QTcpSocket for a connection, a QTcpServer while it
-// listens. Every event goes through the event loop as a queued call, so script code never runs
-// inside Qt's own socket code, and an event meant for a connection the script has closed or
-// replaced in the meantime is dropped. Arriving data is delivered in bounded chunks: Qt reads no
-// more from the system than one chunk ahead, so a fast sender cannot fill the host's memory.
+// One socket instance on Qt Network: a QTcpServer while it listens, a QTcpSocket while it resolves
+// the host and connects, and then a Connection on the connected descriptor. Every event goes
+// through the event loop as a queued call, so script code never runs inside the socket code, and
+// an event meant for a connection the script has closed or replaced in the meantime is dropped.
+// Arriving data is delivered in bounded chunks: the connection reads no more from the system than
+// one chunk ahead, so a fast sender cannot fill the host's memory, and it bounds what waits to be
+// sent, so a peer that does not read cannot either.
 #pragma once
 
 #include <QObject>
@@ -10,9 +12,12 @@
 #include <QTcpSocket>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "net/SocketLimits.h"
 #include "net/Transport.h"
+#include "net/qt/Connection.h"
 #include "net/qt/PendingConnections.h"
 
 namespace zoq {
@@ -31,16 +36,15 @@ class RequestServer : public QTcpServer {
 
 class QtTransport : public Transport {
   public:
-    // The largest delivery of one data event, and what Qt reads ahead of the script.
-    static constexpr qint64 kChunk = 65536;
-
-    QtTransport(int16_t index, SocketEvents& events, PendingConnections& pending);
+    QtTransport(int16_t index, SocketEvents& events, PendingConnections& pending,
+                const SocketLimits& limits);
     ~QtTransport() override;
 
     void connectTo(const std::string& host, int32_t port) override;
     void listen(int32_t port) override;
     void accept(int32_t requestId) override;
     void send(const std::string& data) override;
+    bool writable() const override;
     void close() override;
     int16_t state() const override;
     std::string remoteHostIp() const override;
@@ -49,29 +53,27 @@ class QtTransport : public Transport {
 
   private:
     void requireClosed() const;
-    void wire(QTcpSocket* socket);
     void post(std::function<void()> event);
     void arrived(qintptr descriptor);
-    void socketError(QAbstractSocket::SocketError error);
-    void peerClosed();
+    void adopt(int descriptor);
+    void connectedTo();
+    void connectFailed(QAbstractSocket::SocketError error);
+    void dropConnecting();
     void finishEnding();
     void scheduleDelivery();
     void deliver();
-    void retire(QTcpSocket* socket);
 
     const int16_t index_;
     SocketEvents& events_;
     PendingConnections& pending_;
-    QObject context_;                  // receives the queued events of this instance
-    QTcpSocket* socket_ = nullptr;     // the connection, owned here
-    RequestServer* server_ = nullptr;  // while listening, owned here
-    uint64_t generation_ = 0;          // one per connection or listen; older events are dropped
-    int16_t sticky_ = 0;               // 8 or 9 once the peer closed or an error came, else 0
-    // How the connection ended on the platform; the script hears of it after the last bytes.
-    enum class Ending { None, PeerClosed, Failed };
-    Ending ending_ = Ending::None;
-    int16_t errorNumber_ = 0;
-    std::string errorDescription_;
+    const SocketLimits limits_;
+    QObject context_;                         // receives the queued events of this instance
+    QTcpSocket* connecting_ = nullptr;        // until the connection is made, owned here
+    std::unique_ptr<Connection> connection_;  // once it is made
+    RequestServer* server_ = nullptr;         // while listening, owned here
+    uint64_t generation_ = 0;  // one per connection or listen; older events are dropped
+    // 8 or 9 from the close or error event on (after a failed connect or listen at once), else 0
+    int16_t sticky_ = 0;
     bool deliveryPosted_ = false;
     qint64 announced_ = 0;  // bytes the pending data event announced
     bool shutDown_ = false;

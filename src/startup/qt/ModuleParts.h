@@ -17,6 +17,7 @@
 #include "host/HostServices.h"
 #include "host/Settings.h"
 #include "host/qt/WavePlayer.h"
+#include "net/SocketLimits.h"
 #include "net/Transport.h"
 #include "repl/LineSource.h"
 #include "terminal/Frontend.h"
@@ -43,7 +44,7 @@ struct WindowParts {
 };
 
 struct NetworkParts {
-    std::unique_ptr<Network> (*makeNetwork)();
+    std::unique_ptr<Network> (*makeNetwork)(const SocketLimits& limits);
 };
 
 struct SoundParts {

@@ -13,7 +13,7 @@ Network* NetworkOnDemand::loaded() {
     std::string error;
     const NetworkParts* parts = StartQt(rt_, error) ? networkParts(error) : nullptr;
     if (parts) {
-        network_ = parts->makeNetwork();
+        network_ = parts->makeNetwork(ReadSocketLimits(rt_.settings));
     } else {
         std::fprintf(stderr, "%s: no network: %s\n", ProgramName().c_str(), error.c_str());
     }

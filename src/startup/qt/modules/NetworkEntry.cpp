@@ -7,8 +7,8 @@ namespace zoq {
 
 namespace {
 
-std::unique_ptr<Network> makeNetwork() {
-    return std::make_unique<QtNetwork>();
+std::unique_ptr<Network> makeNetwork(const SocketLimits& limits) {
+    return std::make_unique<QtNetwork>(limits);
 }
 
 constexpr NetworkParts kNetworkParts{makeNetwork};
