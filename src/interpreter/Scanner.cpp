@@ -307,8 +307,9 @@ class BindingGuard {
 };
 
 // Runs the text; false when it stopped without its end-of-body steps. A function's body keeps its
-// caches found the first time.
-bool runBody(Runtime& rt, const std::string& script, bool isMain,
+// caches found the first time. A text that stays where it is, unchanged, while it runs (stays)
+// runs in place, without a copy.
+bool runBody(Runtime& rt, const std::string& script, bool isMain, bool stays,
              const FunctionRecord* function = nullptr) {
     BindingGuard guard(rt);
     if (function && function->bodyCache && rt.caches.enabled) {
@@ -316,8 +317,12 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain,
         rt.CurrentText.refer(*function->bodyCache->text);
         rt.caches.rebind(function->bodyCache, rt.CurrentText);
     } else {
-        rt.caches.takeText(rt.CurrentText.storage(), script.size());
-        rt.CurrentText = script;
+        if (stays) {
+            rt.CurrentText.refer(script);
+        } else {
+            rt.caches.takeText(rt.CurrentText.storage(), script.size());
+            rt.CurrentText = script;
+        }
         rt.caches.bind(rt.CurrentText);
         BodyCache* bound = rt.caches.binding().body;
         if (function) function->bodyCache = bound;
@@ -341,19 +346,20 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain,
 
 }  // namespace
 
+// The first body is the script or main's body, which last as long as the program, unchanged.
 void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
-    if (!runBody(rt, script, isMain)) return;
+    if (!runBody(rt, script, isMain, true)) return;
     DeleteVariables(rt, rt.CurrentPid);
     if (isMain) EndOfMain(rt);
 }
 
 void LinkFunctionBody(Runtime& rt, const FunctionRecord& function) {
-    if (!runBody(rt, function.Body, false, &function)) return;
+    if (!runBody(rt, function.Body, false, false, &function)) return;
     DeleteVariables(rt, rt.CurrentPid);
 }
 
 void RunStatements(Runtime& rt, const std::string& text) {
-    runBody(rt, text, false);
+    runBody(rt, text, false, false);
 }
 
 const BodyCache::Expression* LoneStatementConversion(const BodyCache& body, int32_t& position,

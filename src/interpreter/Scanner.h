@@ -10,6 +10,7 @@
 
 namespace zoq {
 
+// The script runs in place: it must stay where it is, unchanged, until the run ends.
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
 // LinkCode of a function's body.
 void LinkFunctionBody(Runtime& rt, const FunctionRecord& function);
