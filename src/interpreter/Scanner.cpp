@@ -307,9 +307,8 @@ class BindingGuard {
 };
 
 // Runs the text; false when it stopped without its end-of-body steps. A function's body keeps its
-// caches found the first time. A text that stays where it is, unchanged, while it runs (stays)
-// runs in place, without a copy.
-bool runBody(Runtime& rt, const std::string& script, bool isMain, bool stays,
+// caches found the first time.
+bool runBody(Runtime& rt, const std::string& script, bool isMain,
              const FunctionRecord* function = nullptr) {
     BindingGuard guard(rt);
     if (function && function->bodyCache && rt.caches.enabled) {
@@ -317,7 +316,8 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain, bool stays,
         rt.CurrentText.refer(*function->bodyCache->text);
         rt.caches.rebind(function->bodyCache, rt.CurrentText);
     } else {
-        if (stays) {
+        // The whole script, which nothing changes while the program runs, needs no copy.
+        if (&script == &rt.FullScript) {
             rt.CurrentText.refer(script);
         } else {
             rt.caches.takeText(rt.CurrentText.storage(), script.size());
@@ -346,20 +346,19 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain, bool stays,
 
 }  // namespace
 
-// The first body is the script or main's body, which last as long as the program, unchanged.
 void LinkCode(Runtime& rt, const std::string& script, bool isMain) {
-    if (!runBody(rt, script, isMain, true)) return;
+    if (!runBody(rt, script, isMain)) return;
     DeleteVariables(rt, rt.CurrentPid);
     if (isMain) EndOfMain(rt);
 }
 
 void LinkFunctionBody(Runtime& rt, const FunctionRecord& function) {
-    if (!runBody(rt, function.Body, false, false, &function)) return;
+    if (!runBody(rt, function.Body, false, &function)) return;
     DeleteVariables(rt, rt.CurrentPid);
 }
 
 void RunStatements(Runtime& rt, const std::string& text) {
-    runBody(rt, text, false, false);
+    runBody(rt, text, false);
 }
 
 const BodyCache::Expression* LoneStatementConversion(const BodyCache& body, int32_t& position,

@@ -10,7 +10,8 @@
 
 namespace zoq {
 
-// The script runs in place: it must stay where it is, unchanged, until the run ends.
+// The whole script (plain code) runs in place, as FullScript stays unchanged while the program
+// runs; another text runs from a copy, or from its caches' copy.
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
 // LinkCode of a function's body.
 void LinkFunctionBody(Runtime& rt, const FunctionRecord& function);
