@@ -63,8 +63,9 @@ const std::map<std::string, Walk::Handler>& Walk::handlers() {
     return table;
 }
 
+// The body stays where it is while it is walked: it is walked in place.
 void Walk::run() {
-    rt_.CurrentText = b_.text;
+    rt_.CurrentText.refer(b_.text);
     rt_.CurrentFunction = b_.name;
     const int32_t length = static_cast<int32_t>(b_.text.size());
     int32_t p = 1;

@@ -11,6 +11,15 @@ void CheckState::collect(const std::string& /*kind*/, const std::string& message
     findings.push_back({position, true, OneLine(message)});
 }
 
+bool CheckState::declares(int16_t function, const std::string& name) const {
+    if (globals.count(name)) return true;
+    for (const auto* table : {&locals, &parameters}) {
+        const auto names = table->find(function);
+        if (names != table->end() && names->second.count(name)) return true;
+    }
+    return false;
+}
+
 void CheckState::error(int32_t position, const std::string& message) {
     findings.push_back({position, true, message});
     if (reportsLeft > 0) reportsLeft = 0;

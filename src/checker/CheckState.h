@@ -46,6 +46,10 @@ class CheckState : public ErrorCollector {
     void reportEverything() { reportsLeft = -1; }
     bool statementReported() const { return reportsLeft == 0; }
 
+    // Whether a body of that function sees the name (lower case) declared: its own, a
+    // parameter or a global.
+    bool declares(int16_t function, const std::string& name) const;
+
     void error(int32_t position, const std::string& message);
     void warning(int32_t position, const std::string& message);
 

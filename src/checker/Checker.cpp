@@ -257,9 +257,7 @@ void resolveVariables(CheckState& state) {
         const std::string owner = use.function == 0
                                       ? std::string()
                                       : rt.FunctionTable[static_cast<size_t>(use.function)].Name;
-        if (state.locals[use.function].count(use.name) ||
-            state.parameters[use.function].count(use.name) || state.globals.count(use.name))
-            continue;
+        if (state.declares(use.function, use.name)) continue;
         if (!owner.empty() && use.name == lowerText(owner) && use.name != "main") continue;
         if (declaredSomewhere(state, use.name)) {
             state.warning(use.position, "variable '" + use.name + "' is not declared in " +

@@ -245,10 +245,14 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
     return Shape(state, body, equalsCompares, from, to).run(rpn);
 }
 
+// A name declared already stays declared: only the uses not known yet wait for every body to
+// have been walked, so that a script of a million uses keeps none of them.
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
     const std::string trimmed = trimBlanks(name.substr(0, name.find('[')));
     if (trimmed.empty() || IsNumericText(trimmed) || IsSystemName(trimmed)) return;
-    state.variableUses.push_back({lowerText(trimmed), body.inScript(at), body.function});
+    std::string lowered = lowerText(trimmed);
+    if (state.declares(body.function, lowered)) return;
+    state.variableUses.push_back({std::move(lowered), body.inScript(at), body.function});
 }
 
 }  // namespace zoq::check

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker/CheckState.h"
+#include "interpreter/WordTable.h"
 
 namespace zoq::check {
 
@@ -78,6 +79,7 @@ class Walk {
     // The end of the outermost block of each kind whose end was found.
     int32_t verifiedIf_ = 0, verifiedDo_ = 0, verifiedSwitch_ = 0;
     std::vector<std::string> forNames_;
+    WordTable steps_{"step"};   // where the for headers' "step" stands
     int32_t afterFailure_ = 0;  // where a failed statement's report says the next one starts
 };
 

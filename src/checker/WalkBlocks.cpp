@@ -118,7 +118,8 @@ int32_t Walk::forStatement(int32_t p, const std::string& /*keyword*/) {
         return failed(p);
     from = pos;
     const int32_t semicolon = FindOutsideQuotes(rt_, pos, b_.text, ";");
-    const int32_t stepAt = FindOutsideQuotes(rt_, pos, b_.text, "step");
+    int32_t stepAt = steps_.find(b_.text, pos);
+    if (stepAt < 0) stepAt = FindOutsideQuotes(rt_, pos, b_.text, "step");
     if (stepAt != 0 && semicolon != 0 && stepAt > semicolon) {
         error(p,
               "for reads its end value up to the 'step' of a later line: write the step here "

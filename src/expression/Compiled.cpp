@@ -13,6 +13,10 @@ namespace {
 
 // Expressions kept at most; a script that builds new texts without end starts the cache afresh.
 constexpr size_t kExpressionLimit = 100000;
+// An expression longer than this is converted each time it runs: kept, it would hold its text
+// twice more (the key and its steps' literals), and converting it costs about what running it
+// costs.
+constexpr size_t kLongestKeptExpression = size_t{1} << 16;
 
 StepKind operatorKind(const std::string& token, bool equalsCompares, ValueOperator& op) {
     if (token == "=") {
@@ -31,13 +35,19 @@ StepKind operatorKind(const std::string& token, bool equalsCompares, ValueOperat
 
 // A number literal keeps the written form the evaluator would give it; one whose reading faults
 // stays a name, so that the fault comes where and when the evaluator meets it.
-void operandKind(Step& step, const std::string& token) {
+void operandKind(Step& step, std::string& token) {
+    if (!token.empty() && token.front() == '"') {
+        // The literal's text without its quotes, where the token held it.
+        step.kind = StepKind::Text;
+        if (token.size() < 2) token.clear();
+        if (!token.empty()) token.pop_back();
+        if (!token.empty()) token.erase(0, 1);
+        step.text = std::move(token);
+        return;
+    }
     step.text = token;
     if (token == ")" || token == "]") {
         step.kind = StepKind::Marker;
-    } else if (!token.empty() && token.front() == '"') {
-        step.kind = StepKind::Text;
-        step.text = token.size() < 2 ? std::string() : token.substr(1, token.size() - 2);
     } else if (lastChar(token) == '(') {
         step.kind = StepKind::Call;
     } else if (lastChar(token) == '[') {
@@ -118,10 +128,10 @@ int16_t SlotOfName(Runtime& rt, const Step& s) {
     return s.found.find(rt.variableIndex, s.text, rt.CurrentPid);
 }
 
-std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares) {
+std::vector<Step> StepsOf(std::vector<std::string> rpn, bool equalsCompares) {
     std::vector<Step> steps(rpn.size());
     for (size_t i = 0; i < rpn.size(); ++i) {
-        const std::string& token = rpn[i];
+        std::string& token = rpn[i];
         Step& step = steps[i];
         step.needsTwoOperands = IsOperatorToken(token, false) && token != "!";
         step.kind = operatorKind(token, equalsCompares, step.op);
@@ -150,11 +160,11 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
         if (hit != store.end()) return hit->second;
     }
     auto compiled = std::make_shared<CompiledExpression>();
-    compiled->rpn = ConvertToRpn(text, equalsCompares);
-    compiled->steps = StepsOf(compiled->rpn, equalsCompares);
+    compiled->steps = StepsOf(ConvertToRpn(text, equalsCompares), equalsCompares);
     if (rt.caches.enabled) {
         compiled->quick = PlanQuick(compiled->steps);
         compiled->numberPlan = compiled->quick && RunsWithoutStack(*compiled->quick);
+        if (text.size() > kLongestKeptExpression) return compiled;
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);
     }

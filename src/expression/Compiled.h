@@ -45,7 +45,6 @@ struct Step {
 struct QuickPlan;
 
 struct CompiledExpression {
-    std::vector<std::string> rpn;
     std::vector<Step> steps;
     std::shared_ptr<const QuickPlan> quick;  // null when the quick run does not cover it
     bool numberPlan = false;                 // quick is a plan RunNumberPlan may run
@@ -56,7 +55,8 @@ struct CompiledExpression {
 // the same call runs); -1 when it is no variable.
 int16_t SlotOfName(Runtime& rt, const Step& step);
 // What the evaluator does with each entry of an RPN list.
-std::vector<Step> StepsOf(const std::vector<std::string>& rpn, bool equalsCompares);
+// The entries' texts move into the steps.
+std::vector<Step> StepsOf(std::vector<std::string> rpn, bool equalsCompares);
 // The conversion kept for text; null when there is none (off, never converted, or it failed).
 std::shared_ptr<const CompiledExpression> KeptExpression(const Runtime& rt, const std::string& text,
                                                          bool equalsCompares);

@@ -55,7 +55,6 @@ class Evaluation {
 
 std::string Evaluation::run(const CompiledExpression& expression, bool trace) {
     operands_.clear();
-    if (trace) DebugLog(rt_, "    $> " + joinTokens(expression.rpn));
     for (const Step& s : expression.steps)
         step(s);
     if (operands_.count() > 1) throw Fault("Invalid expression: too many tokens");
@@ -163,13 +162,16 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
         trace = true;
         DebugLog(rt, "RPN $> " + expression);
     }
-    const std::string text = expression;
+    // The caller's own text, which nothing changes while it is evaluated.
+    const std::string& text = expression;
     try {
         const auto compiled = CompileExpression(rt, text, equalsCompares);
         std::string value;
         if (!trace && compiled->quick && RunQuick(rt, *compiled->quick, compiled->steps, value)) {
             return value;
         }
+        // The conversion keeps no list of its tokens: a traced run converts the text again.
+        if (trace) DebugLog(rt, "    $> " + joinTokens(ConvertToRpn(text, equalsCompares)));
         return Evaluation(rt).run(*compiled, trace);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);
@@ -210,7 +212,8 @@ std::string EvaluateText(Runtime& rt, const std::string& text) {
 
 std::string EvaluateRpn(Runtime& rt, const std::vector<std::string>& rpn, bool trace,
                         bool equalsCompares) {
-    CompiledExpression compiled{rpn, StepsOf(rpn, equalsCompares), nullptr};
+    if (trace) DebugLog(rt, "    $> " + joinTokens(rpn));
+    CompiledExpression compiled{StepsOf(rpn, equalsCompares), nullptr};
     return Evaluation(rt).run(compiled, trace);
 }
 

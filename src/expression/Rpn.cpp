@@ -32,14 +32,15 @@ bool isPrefixOperator(const std::string& token) {
 class Converter {
   public:
     explicit Converter(bool equalsCompares) : equalsCompares_(equalsCompares) {}
-    std::vector<std::string> run(const std::vector<std::string>& tokens);
+    // The operands move from the tokens to the output.
+    std::vector<std::string> run(std::vector<std::string> tokens);
 
   private:
     void closeParenthesis();
     void closeBracket();
     void comma();
     void pushOperator(const std::string& token);
-    void operand(const std::string& token, const std::string* previous);
+    void operand(std::string& token, bool afterOperand);
     void popToOutput() { output_.push_back(pending_.pop()); }
 
     bool equalsCompares_;
@@ -47,9 +48,14 @@ class Converter {
     std::vector<std::string> output_;
 };
 
-std::vector<std::string> Converter::run(const std::vector<std::string>& tokens) {
+std::vector<std::string> Converter::run(std::vector<std::string> tokens) {
+    // Whether the token before the current one leaves room for an operand: told before the
+    // token moves on.
+    bool previousEndsWithOperator = true;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const std::string& token = tokens[i];
+        std::string& token = tokens[i];
+        const bool afterOperand = !previousEndsWithOperator;
+        previousEndsWithOperator = EndsWithOperator(token);
         if (token == "(") {
             pending_.push(token);
         } else if (token == ")") {
@@ -61,7 +67,7 @@ std::vector<std::string> Converter::run(const std::vector<std::string>& tokens) 
         } else if (token == ",") {
             comma();
         } else {
-            operand(token, i == 0 ? nullptr : &tokens[i - 1]);
+            operand(token, afterOperand);
         }
     }
     // Brackets that were never closed are dropped; the operators waiting above them still apply,
@@ -109,7 +115,7 @@ void Converter::pushOperator(const std::string& token) {
     pending_.push(token);
 }
 
-void Converter::operand(const std::string& token, const std::string* previous) {
+void Converter::operand(std::string& token, bool afterOperand) {
     if (lastChar(token) == '(') {
         pending_.push(token);
         output_.push_back(")");
@@ -117,17 +123,29 @@ void Converter::operand(const std::string& token, const std::string* previous) {
         pending_.push(token);
         output_.push_back("]");
     } else {
-        if (previous && !EndsWithOperator(*previous)) {
-            throw Fault("Invalid expression: missing operator");
-        }
-        output_.push_back(token);
+        if (afterOperand) throw Fault("Invalid expression: missing operator");
+        output_.push_back(std::move(token));
     }
 }
 
 }  // namespace
 
+// The text is tokenized within a parenthesis of its own; that copy goes before the conversion.
 std::vector<std::string> ConvertToRpn(const std::string& text, bool equalsCompares) {
-    return Converter(equalsCompares).run(Tokenize("( " + trimBlanks(text) + " )"));
+    std::vector<std::string> tokens;
+    {
+        const size_t first = text.find_first_not_of(' ');
+        const std::string_view trimmed =
+            first == std::string::npos
+                ? std::string_view()
+                : std::string_view(text).substr(first, text.find_last_not_of(' ') - first + 1);
+        std::string enclosed;
+        enclosed.reserve(trimmed.size() + 4);
+        (enclosed += "( ") += trimmed;
+        enclosed += " )";
+        tokens = Tokenize(enclosed);
+    }
+    return Converter(equalsCompares).run(std::move(tokens));
 }
 
 int OperatorPrecedence(const std::string& token, bool equalsCompares) {

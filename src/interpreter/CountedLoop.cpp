@@ -20,9 +20,23 @@ struct Bounds {
     int16_t StepValue = 1;
 };
 
-Bounds readBounds(Runtime& rt, int32_t& pos) {
+// Whether a "step" stands outside quotes after pos, anywhere in the rest of the text: what the
+// body's caches keep from that start, else the run's table, which one pass over the text fills.
+bool stepFollows(Runtime& rt, int32_t pos, LoopMemo& memo) {
+    const std::string& text = rt.CurrentText;
+    BodyCache* body = rt.caches.current(text);
+    if (body) {
+        if (const int32_t* known = body->found.find(pos, "step")) return *known != 0;
+    }
+    const int32_t found = memo.steps.find(text, pos);
+    if (found < 0) return ContainsOutsideQuotes(rt, pos, text, "step");
+    if (body) body->found.put(pos, "step", found);
+    return found != 0;
+}
+
+Bounds readBounds(Runtime& rt, int32_t& pos, LoopMemo& memo) {
     Bounds bounds;
-    if (ContainsOutsideQuotes(rt, pos, rt.CurrentText, "step")) {
+    if (stepFollows(rt, pos, memo)) {
         bounds.EndValue = toInt32(NumericValue(ReadArgument(rt, pos, "step", true)));
         bounds.StepValue = toInt16(NumericValue(ReadArgument(rt, pos, ";", true)));
     } else {
@@ -82,7 +96,7 @@ Ending ForStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 4;
     std::string varName = ReadArgument(rt, pos, "=", false);
     int16_t startValue = toInt16(NumericValue(ReadArgument(rt, pos, "to", true)));
-    Bounds bounds = readBounds(rt, pos);
+    Bounds bounds = readBounds(rt, pos, loopMemoOf(run));
     SetVariable(rt, varName, IntText(startValue));
     if (pastEnd(loopValue(rt, varName), bounds)) {
         run.Position = FindForEnd(rt, pos, varName);

@@ -9,6 +9,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "interpreter/WordTable.h"
+
 namespace zoq {
 
 struct LoopMemo {
@@ -21,6 +23,8 @@ struct LoopMemo {
         int32_t found;
     };
     std::map<int32_t, Span> loopWords;
+    // Where a for header's "step" stands (ContainsOutsideQuotes), from any start.
+    WordTable steps{"step"};
 };
 
 }  // namespace zoq

@@ -316,8 +316,13 @@ bool runBody(Runtime& rt, const std::string& script, bool isMain,
         rt.CurrentText.refer(*function->bodyCache->text);
         rt.caches.rebind(function->bodyCache, rt.CurrentText);
     } else {
-        rt.caches.takeText(rt.CurrentText.storage(), script.size());
-        rt.CurrentText = script;
+        // The whole script, which nothing changes while the program runs, needs no copy.
+        if (&script == &rt.FullScript) {
+            rt.CurrentText.refer(script);
+        } else {
+            rt.caches.takeText(rt.CurrentText.storage(), script.size());
+            rt.CurrentText = script;
+        }
         rt.caches.bind(rt.CurrentText);
         BodyCache* bound = rt.caches.binding().body;
         if (function) function->bodyCache = bound;

@@ -10,6 +10,8 @@
 
 namespace zoq {
 
+// The whole script (plain code) runs in place, as FullScript stays unchanged while the program
+// runs; another text runs from a copy, or from its caches' copy.
 void LinkCode(Runtime& rt, const std::string& script, bool isMain);
 // LinkCode of a function's body.
 void LinkFunctionBody(Runtime& rt, const FunctionRecord& function);

@@ -47,33 +47,33 @@ BodyCache::Argument readRaw(Runtime& rt, int32_t startPos, std::string_view term
         return {startPos, std::string()};
     }
     const int32_t rawLength = found - startPos;
-    return {startPos + rawLength + static_cast<int32_t>(terminator.size()),
-            trimBlanks(midText(t, startPos, rawLength))};
+    const std::string_view raw = std::string_view(t).substr(static_cast<size_t>(startPos - 1),
+                                                            static_cast<size_t>(rawLength));
+    return {startPos + rawLength + static_cast<int32_t>(terminator.size()), trimBlanks(raw)};
 }
 
 [[gnu::noinline]] std::string readArgument(Runtime& rt, int32_t& startPos,
                                            std::string_view terminator, bool evaluate,
                                            const std::string& text) {
     BodyCache* body = text.empty() ? rt.caches.current(rt.CurrentText) : nullptr;
-    const BodyCache::Argument argument =
+    BodyCache::Argument argument =
         cachedAt(rt.caches, body ? &body->arguments : nullptr, startPos, terminator,
                  [&] { return readRaw(rt, startPos, terminator, textOrCurrent(rt, text)); });
     startPos = argument.end;
-    return evaluate ? EvaluateText(rt, argument.text) : argument.text;
+    return evaluate ? EvaluateText(rt, argument.text) : std::move(argument.text);
 }
 
 // Evaluates an argument just read, and keeps its conversion with the body when it was read and
-// converted without a report.
+// converted without a report. Only a body that may keep it keeps a copy of the text.
 std::string evaluateRead(Runtime& rt, const ReadPlace& place, std::string text,
                          bool equalsCompares) {
     BodyCache* body = rt.DevMode ? nullptr : rt.caches.current(rt.CurrentText);
+    if (!body || !place.readCleanly) return EvaluateExpression(rt, text, equalsCompares);
     const std::string written = text;
     std::string value = EvaluateExpression(rt, text, equalsCompares);
-    if (body && place.readCleanly) {
-        if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
-            body->expressions.put(place.start, place.terminator,
-                                  {place.end, equalsCompares, written, std::move(compiled)});
-        }
+    if (auto compiled = KeptExpression(rt, written, equalsCompares)) {
+        body->expressions.put(place.start, place.terminator,
+                              {place.end, equalsCompares, written, std::move(compiled)});
     }
     return value;
 }

@@ -112,6 +112,23 @@ void readNewvar(const std::string& text, Walker& walk, int32_t function, Outline
     }
 }
 
+// functionAt for the words of the walk, whose offsets only grow: every function found so far
+// starts before the word, so the first one that has not ended before it holds it. A function
+// that has ended before one word has ended before every later word.
+class EnclosingFunction {
+  public:
+    explicit EnclosingFunction(const Outline& outline) : outline_(outline) {}
+    int32_t at(size_t offset) {
+        while (first_ < outline_.functions.size() && outline_.functions[first_].end <= offset)
+            ++first_;
+        return first_ < outline_.functions.size() ? static_cast<int32_t>(first_) : -1;
+    }
+
+  private:
+    const Outline& outline_;
+    size_t first_ = 0;
+};
+
 }  // namespace
 
 bool IsNameByte(char c) {
@@ -135,6 +152,7 @@ std::vector<std::string> SplitParams(const std::string& params) {
 Outline BuildOutline(const std::string& text) {
     Outline outline;
     Walker walk(text);
+    EnclosingFunction enclosing(outline);
     while (!walk.done()) {
         if (walk.skipQuotedOrComment()) continue;
         if (!IsNameByte(walk.peek())) {
@@ -143,7 +161,7 @@ Outline BuildOutline(const std::string& text) {
         }
         const NamePlace word = walk.readName();
         const std::string lowered = lowerText(word.name);
-        const int32_t function = outline.functionAt(word.offset);
+        const int32_t function = enclosing.at(word.offset);
         if (lowered == "function" && isBlank(walk.peek())) {
             readDeclaration(text, walk, word.offset, outline);
         } else if (lowered == "newvar" && isBlank(walk.peek())) {

@@ -99,11 +99,11 @@ std::string DeveloperImagePath(const Runtime& rt) {
     return rt.settings ? rt.settings->value(kDeveloperImageKey, fallback) : fallback;
 }
 
-bool LoadScript(Runtime& rt, const StartupOptions& options) {
+bool LoadScript(Runtime& rt, StartupOptions& options) {
     rt.commandLine = options.forceDevMode ? std::string("debug") : options.commandLine;
     try {
         if (options.scriptText) {
-            rt.FullScript = *options.scriptText;
+            rt.FullScript = std::move(*options.scriptText);
             rt.scriptFile = options.scriptFile;
             rt.ConsoleMode = options.consoleMode;
             if (options.forceDevMode && rt.frontend) rt.frontend->setDeveloperLabelVisible(true);

@@ -19,8 +19,9 @@ struct StartupOptions {
 
 // The developer image: ZOQ_DEV_IMAGE, else the setting, else a file in the user's data folder.
 std::string DeveloperImagePath(const Runtime& rt);
-// Step 1: loads the script into FullScript and sets ConsoleMode. True when it may go on.
-bool LoadScript(Runtime& rt, const StartupOptions& options);
+// Step 1: loads the script into FullScript and sets ConsoleMode. True when it may go on. The
+// script text of `zoq run` moves into FullScript: options keep an empty text.
+bool LoadScript(Runtime& rt, StartupOptions& options);
 // Steps 2 to 14; returns when the first body has returned.
 void RunStartup(Runtime& rt, const StartupOptions& options);
 // `zoq check`: the system variables, the linker and the lookup of `main`, nothing run.

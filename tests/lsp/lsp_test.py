@@ -560,6 +560,27 @@ class Protocol(unittest.TestCase):
         print("\ndiagnostics of a %d-line script after an edit: median %.1f ms" %
               (text.count("\n"), sorted(timings)[2] * 1000))
 
+    def test_outline_of_two_hundred_thousand_functions(self):
+        # A search of the functions found so far for every word took minutes at this size, and
+        # nothing else was answered meanwhile.
+        self.server.initialize()
+        count = 200000
+        body = "".join("function f%d(a)\n{\n    newvar v = a * 2;\n    f%d = v;\n}\n" % (i, i)
+                       for i in range(count))
+        text = body + "function main()\n{\n    screenout f%d(2);\n}\n" % (count - 1)
+        self.server.notify("textDocument/didOpen", {"textDocument": {
+            "uri": URI, "languageId": "zoq", "version": 1, "text": text}})
+        start = time.monotonic()
+        symbols = self.server.request("textDocument/documentSymbol", doc(), wait=False)
+        definition = self.server.request("textDocument/definition",
+                                         at(text, "f%d(2)" % (count - 1)), wait=False)
+        symbols = self.server.response(symbols, timeout=60)["result"]
+        self.assertEqual(len(symbols), count + 1)
+        self.assertEqual(symbols[-2]["name"], "f%d" % (count - 1))
+        self.assertEqual(self.server.response(definition, timeout=60)["result"]["range"]["start"],
+                         position_of(text, "f%d(a)" % (count - 1)))
+        print("\noutline of %d functions: %.1f s" % (count, time.monotonic() - start))
+
 
 if __name__ == "__main__":
     ZOQ = os.path.abspath(sys.argv.pop(1))

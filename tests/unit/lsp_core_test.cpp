@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "builtins/Builtins.h"
 #include "lsp/Reference.h"
 #include "lsp/ScriptOutline.h"
 #include "lsp/TextDocument.h"
+#include "variables/Text.h"
 
 namespace zoq::lsp {
 namespace {
@@ -154,6 +157,50 @@ TEST(LspOutline, FindsDeclarationsVariablesAndCalls) {
     EXPECT_EQ(outline.findFunction("F"), 0);
     EXPECT_EQ(outline.functionAt(text.find("h(a)")), 0);
     EXPECT_EQ(outline.functionAt(0), -1);
+}
+
+// Each newvar belongs to the function whose declaration holds its keyword, as functionAt says,
+// also where declarations nest, end inside a string or have no body.
+TEST(LspOutline, GivesEachVariableTheFunctionThatHoldsItsNewvar) {
+    // Each newvar statement stands whole in one piece, so that the last "newvar" before a
+    // variable's name is its statement's keyword.
+    static const std::vector<std::string> pieces = {
+        "function f",         "(a)", "{", "}",    "newvar v;", "newvar a = \"}\", b;",
+        "NewVar c, d[2];",    "\"",  " ", "\r\n", "x = g(1);", "' c\r\n",
+        "function h(b) {\r\n"};
+    std::mt19937 random(2203);
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    size_t attributed = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int n = 0; n < 30; ++n)
+            text += pieces[pick(random)];
+        const Outline outline = BuildOutline(text);
+        const std::string lowered = lowerText(text);
+        for (const VariableInfo& variable : outline.variables) {
+            SCOPED_TRACE(text + " variable at " + std::to_string(variable.name.offset));
+            const size_t keyword = lowered.rfind("newvar", variable.name.offset);
+            ASSERT_NE(keyword, std::string::npos);
+            ASSERT_EQ(variable.function, outline.functionAt(keyword));
+            if (variable.function >= 0) ++attributed;
+        }
+    }
+    EXPECT_GT(attributed, 1000u);
+}
+
+// Two hundred thousand functions: a search of the functions found so far for every word took
+// longer than the test may run.
+TEST(LspOutline, OutlinesTwoHundredThousandFunctionsInLinearTime) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "function f" + n + "(a)\n{\n    newvar v = a * 2;\n    f" + n + " = g(v);\n}\n";
+    }
+    const Outline outline = BuildOutline(text);
+    ASSERT_EQ(outline.functions.size(), 200000u);
+    ASSERT_EQ(outline.variables.size(), 200000u);
+    EXPECT_EQ(outline.variables.back().function, 199999);
+    EXPECT_EQ(outline.calls.size(), 200000u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ Frontends prepareFrontends(Runtime& rt, FrontendRequest request, bool consoleMod
     return made;
 }
 
-int run(char* programName, const LaunchRequest& request) {
+int run(char* programName, LaunchRequest& request) {
     const FrontendRequest frontend = requestFromEnvironment(request.frontend);
     // Qt sees only the program's name: the arguments belong to the script.
     PrepareQt(programName, request.options.forceDevMode || request.options.commandLine == "debug");
@@ -75,7 +75,7 @@ std::string ownExecutablePath() {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-int launch(char* programName, const LaunchRequest& request) {
+int launch(char* programName, LaunchRequest& request) {
     return runOnLargeStack([&] { return run(programName, request); });
 }
 

@@ -15,8 +15,9 @@ struct LaunchRequest {
     std::string scriptPath;  // `zoq run`: stands in for the executable (zoq.path, zoq.file)
 };
 
-// Runs the program to its end; returns only the exit status of a failed launch.
-int launch(char* programName, const LaunchRequest& request);
+// Runs the program to its end; returns only the exit status of a failed launch. The request's
+// script text moves into the run.
+int launch(char* programName, LaunchRequest& request);
 std::string ownExecutablePath();
 
 }  // namespace zoq

@@ -38,7 +38,8 @@ std::optional<std::string> loadScript(const std::string& path, bool raw) {
         std::fprintf(stderr, "zoq: cannot read %s: %s\n", path.c_str(), error.c_str());
         return std::nullopt;
     }
-    return raw ? *script : zoq::NormalizeScript(*script);
+    if (raw) return script;
+    return zoq::NormalizeScript(*script);
 }
 
 bool isRunOption(const std::string& word) {
