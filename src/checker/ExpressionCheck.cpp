@@ -42,22 +42,98 @@ int32_t locate(const std::string& text, const std::string& word, int32_t from, i
 // when it is one), ')' the start of a call's arguments, ']' the start of an element's index.
 struct Entry {
     char kind = 'v';
-    std::string name;
+    std::string name;  // the variable or array an assignment writes; "" for any other value
     std::string text;  // a string literal's text, quotes included
+    bool literal = false;
+    bool assignment = false;  // the value of an assignment (the empty text)
+    // The value begins with a character no number begins with (a literal, or a join whose left
+    // side does), so it never reads as a number: "t" & x.
+    bool beginsText = false;
 };
+
+bool beginsText(const std::string& text) {
+    return !text.empty() && std::string("0123456789+-. \t&").find(text[0]) == std::string::npos;
+}
+
+// A text literal that reads as no number: compared with a number it counts as the number it
+// begins with, mostly 0.
+bool isWordLiteral(const Entry& entry) {
+    return entry.kind == 'v' && entry.text.size() >= 2 &&
+           !IsNumericText(entry.text.substr(1, entry.text.size() - 2));
+}
+
+bool neverNumber(const Entry& entry) {
+    return isWordLiteral(entry) || entry.beginsText;
+}
+
+// What the brackets of an expression lack, as the messages name it. The conversion does not
+// complain about a bracket that is never closed: the closing bracket of the expression's end, or
+// of an outer bracket, closes it, and what is still open is dropped. A ")" or "]" that finds no
+// open bracket ends the conversion with the index fault.
+struct Brackets {
+    std::string unclosed;  // "the '(' of len(", "a '('"; "" when every bracket is closed
+    std::string name;      // the unclosed call's or element's name; "" for a plain "("
+    char closer = ')';     // what closes the unclosed bracket
+    std::string extra;     // "a ')' without its '('"
+};
+
+Brackets bracketsOf(const std::string& text) {
+    Brackets brackets;
+    std::vector<std::string> tokens;
+    try {
+        tokens = Tokenize("( " + trimBlanks(text) + " )");
+    } catch (const Fault&) {
+        return brackets;
+    }
+    std::vector<std::string> open;  // the call, element and "(" tokens not closed yet
+    std::string first;              // the first one left open
+    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if ((lastChar(token) == '(' || lastChar(token) == '[') && token.front() != '"') {
+            open.push_back(token);
+            continue;
+        }
+        if (token != ")" && token != "]") continue;
+        if (open.empty() && brackets.extra.empty())
+            brackets.extra = token == ")" ? "a ')' without its '('" : "a ']' without its '['";
+        const char bracket = token == ")" ? '(' : '[';
+        while (!open.empty() && lastChar(open.back()) != bracket) {
+            if (first.empty()) first = open.back();
+            open.pop_back();
+        }
+        if (!open.empty()) open.pop_back();
+    }
+    if (!open.empty()) first = open.front();
+    if (first.empty()) return brackets;
+    brackets.name = first.substr(0, first.size() - 1);
+    brackets.closer = first.back() == '(' ? ')' : ']';
+    const std::string bracket = "'" + first.substr(first.size() - 1) + "'";
+    brackets.unclosed = brackets.name.empty() ? "a " + bracket : "the " + bracket + " of " + first;
+    return brackets;
+}
 
 // The operand stack of one evaluation, walked through the list without values.
 class Shape {
   public:
-    Shape(CheckState& state, const Body& body, bool equalsCompares, int32_t from, int32_t to)
-        : state_(state), body_(body), equalsCompares_(equalsCompares), from_(from), to_(to) {}
+    Shape(CheckState& state, const Body& body, bool equalsCompares, int32_t from, int32_t to,
+          const std::string& unclosed)
+        : state_(state),
+          body_(body),
+          equalsCompares_(equalsCompares),
+          from_(from),
+          to_(to),
+          unclosed_(unclosed) {}
     std::string run(const std::vector<std::string>& rpn);
+    // Whether a report of the walk already names the unclosed bracket.
+    bool namedUnclosed() const { return namedUnclosed_; }
 
   private:
     bool step(const std::string& token);
     bool pop(size_t count);
     void checkTarget(const std::string& token);
     void checkArithmetic(const std::string& token);
+    void checkComparison(const std::string& token);
+    void leftSide(const Entry& target, const std::string& token);
     bool call(const std::string& name);
     bool element(const std::string& name);
     void checkCall(const std::string& name, size_t count);
@@ -70,6 +146,8 @@ class Shape {
     const Body& body_;
     bool equalsCompares_;
     int32_t from_, to_;
+    const std::string& unclosed_;  // the bracket never closed, as Brackets names it
+    bool namedUnclosed_ = false;
     std::vector<Entry> stack_;
     std::string failure_;
 };
@@ -96,9 +174,18 @@ bool Shape::step(const std::string& token) {
         (token.size() == 2 && IsTwoCharOperator(token) && token != "++" && token != "--");
     if (binary || token == "!" || token == kNegate || token == "++" || token == "--") {
         checkTarget(token);
-        if (binary) checkArithmetic(token);
+        if (binary) {
+            checkArithmetic(token);
+            checkComparison(token);
+        }
+        const bool joinsText = token == "&" && stack_.size() >= 2 &&
+                               stack_[stack_.size() - 2].kind == 'v' &&
+                               stack_[stack_.size() - 2].beginsText;
         if (!pop(binary ? 2 : 1)) return false;
-        stack_.push_back(Entry());
+        Entry result;
+        result.assignment = token == "=" && !equalsCompares_;
+        result.beginsText = joinsText;
+        stack_.push_back(result);
         return true;
     }
     if (token == ")" || token == "]") {
@@ -109,12 +196,19 @@ bool Shape::step(const std::string& token) {
     if (lastChar(token) == '(' && token.front() != '"') return call(name);
     if (lastChar(token) == '[' && token.front() != '"') return element(name);
     if (token.empty() || token.front() == '"' || IsNumericText(token)) {
-        stack_.push_back(
-            Entry{'v', std::string(), token.empty() || token.front() != '"' ? "" : token});
+        Entry value;
+        value.literal = !token.empty();
+        if (!token.empty() && token.front() == '"') {
+            value.text = token;
+            value.beginsText = beginsText(token.substr(1, token.size() - 2));
+        }
+        stack_.push_back(value);
         return true;
     }
     UseVariable(state_, body_, token, locate(body_.text, token, from_, to_));
-    stack_.push_back(Entry{'v', token, std::string()});
+    Entry variable;
+    variable.name = token;
+    stack_.push_back(variable);
     return true;
 }
 
@@ -133,13 +227,60 @@ void Shape::checkArithmetic(const std::string& token) {
     }
 }
 
+// Comparing with a text literal is comparing numbers as soon as the other side reads as one: the
+// literal then counts as the number it begins with, so "0" == "" and "0" == "," are 1. Texts
+// that never read as numbers ("abc", "t" & x) are compared as texts.
+void Shape::checkComparison(const std::string& token) {
+    const bool compares =
+        token == "==" || token == "!=" || token == "<>" || (token == "=" && equalsCompares_);
+    if (!compares || stack_.size() < 2) return;
+    const Entry& left = stack_[stack_.size() - 2];
+    const Entry& right = stack_.back();
+    if (left.kind != 'v' || right.kind != 'v') return;
+    const Entry* literal = isWordLiteral(left) && !neverNumber(right)   ? &left
+                           : isWordLiteral(right) && !neverNumber(left) ? &right
+                                                                        : nullptr;
+    if (!literal) return;
+    const std::string inner = literal->text.substr(1, literal->text.size() - 2);
+    const std::string number = NumberToText(NumericValue(inner));
+    const bool equal = token == "==" || token == "=";
+    const std::string idiom =
+        !inner.empty() ? "compare texts as texts with \"t\" & x " + token + " \"t" + inner + "\""
+        : equal        ? "test for the empty text with len(x) == 0"
+                       : "test for the empty text with len(x) > 0";
+    state_.warning(body_.inScript(state_.rt.ScanPosition),
+                   token + " compares numbers when either side reads as one: " + literal->text +
+                       " then counts as " + number + " (\"" + number + "\" == " + literal->text +
+                       " is 1); " + idiom);
+}
+
+// What an assignment writes must be a variable or an element: a literal, a call's result or an
+// assignment's (empty) value is refused when the statement runs.
+void Shape::leftSide(const Entry& target, const std::string& token) {
+    std::string hint;
+    if (!unclosed_.empty()) {
+        hint = " (" + unclosed_ + " is never closed)";
+        namedUnclosed_ = true;
+    } else if (token == "=" && (target.literal || target.assignment)) {
+        hint = " (= assigns outside a condition: compare with ==)";
+    }
+    state_.error(body_.inScript(state_.rt.ScanPosition),
+                 "Left side of the equation must be valid identifier" + hint);
+}
+
 // A system variable is never written, by an assignment or an increment.
 void Shape::checkTarget(const std::string& token) {
     const bool assigns = (token == "=" && !equalsCompares_) || token == "++" || token == "--";
     const size_t depth = token == "=" ? 2 : 1;
     if (!assigns || stack_.size() < depth) return;
-    const std::string& name = stack_[stack_.size() - depth].name;
-    if (!name.empty() && IsSystemName(name)) {
+    const Entry& target = stack_[stack_.size() - depth];
+    if (target.kind != 'v') return;
+    if (target.name.empty()) {
+        leftSide(target, token);
+        return;
+    }
+    const std::string& name = target.name;
+    if (IsSystemName(name)) {
         state_.error(place(name),
                      "Cannot modify variable '" + name + "'.  The variable is a system variable.");
     }
@@ -165,6 +306,7 @@ bool Shape::element(const std::string& name) {
         return false;
     }
     stack_.back() = Entry();
+    stack_.back().name = name;
     UseVariable(state_, body_, name, locate(body_.text, name, from_, to_));
     return true;
 }
@@ -240,9 +382,19 @@ std::string CheckExpression(CheckState& state, const Body& body, const std::stri
     try {
         rpn = ConvertToRpn(text, equalsCompares);
     } catch (const Fault& fault) {
-        return fault.what();
+        const std::string extra = bracketsOf(text).extra;
+        return fault.what() + (extra.empty() ? "" : ": " + extra);
     }
-    return Shape(state, body, equalsCompares, from, to).run(rpn);
+    const Brackets brackets = bracketsOf(text);
+    Shape shape(state, body, equalsCompares, from, to, brackets.unclosed);
+    const std::string failure = shape.run(rpn);
+    if (brackets.unclosed.empty() || shape.namedUnclosed()) return failure;
+    if (!failure.empty()) return failure + " (" + brackets.unclosed + " is never closed)";
+    const int32_t at =
+        brackets.name.empty() ? state.rt.ScanPosition : locate(body.text, brackets.name, from, to);
+    state.warning(body.inScript(at), brackets.unclosed + " is never closed: write the '" +
+                                         std::string(1, brackets.closer) + "' where it belongs");
+    return std::string();
 }
 
 void UseVariable(CheckState& state, const Body& body, const std::string& name, int32_t at) {
