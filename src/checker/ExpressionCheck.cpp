@@ -212,18 +212,20 @@ bool Shape::step(const std::string& token) {
     return true;
 }
 
-// Arithmetic takes the number a text begins with: a text literal that is none counts as 0, which
-// is rarely what was meant ("+" is no join; "&" is).
+// Arithmetic takes the number a text begins with: a text literal that is none counts as that
+// number, mostly 0, which is rarely what was meant ("+" is no join; "&" is).
 void Shape::checkArithmetic(const std::string& token) {
     static const std::string arithmetic[] = {"+", "-", "*", "/", "\\", "%", "^"};
     if (std::find(std::begin(arithmetic), std::end(arithmetic), token) == std::end(arithmetic))
         return;
     for (size_t depth = std::min<size_t>(2, stack_.size()); depth >= 1; --depth) {
-        const std::string& literal = stack_[stack_.size() - depth].text;
-        if (literal.size() < 2 || IsNumericText(literal.substr(1, literal.size() - 2))) continue;
+        const Entry& entry = stack_[stack_.size() - depth];
+        if (!isWordLiteral(entry)) continue;
+        const std::string& literal = entry.text;
+        const double number = NumericValue(literal.substr(1, literal.size() - 2));
         state_.warning(body_.inScript(state_.rt.ScanPosition),
-                       "the text " + literal + " in arithmetic (" + token +
-                           ") counts as 0: join texts with &");
+                       "the text " + literal + " in arithmetic (" + token + ") counts as " +
+                           NumberToText(number) + ": join texts with &");
     }
 }
 

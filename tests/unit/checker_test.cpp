@@ -248,10 +248,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
         {"plain code declares its globals itself", "newvar x = 1;\nscreenout x;\n", ""},
         {"text in arithmetic",
          "function main()\n{\n    newvar x = 1;\n    screenout \"a\" + \"b\";\n"
-         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n}\n",
+         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n"
+         "    screenout \"12abc\" - 2;\n}\n",
          "s.zoq:4:5: warning: the text \"a\" in arithmetic (+) counts as 0: join texts with &\n"
          "s.zoq:4:5: warning: the text \"b\" in arithmetic (+) counts as 0: join texts with &\n"
          "s.zoq:6:5: warning: the text \"ten\" in arithmetic (*) counts as 0: join texts with "
+         "&\n"
+         "s.zoq:7:5: warning: the text \"12abc\" in arithmetic (-) counts as 12: join texts with "
          "&\n"},
         {"system variables are not written",
          "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
