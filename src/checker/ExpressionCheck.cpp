@@ -43,7 +43,10 @@ int32_t locate(const std::string& text, const std::string& word, int32_t from, i
 struct Entry {
     char kind = 'v';
     std::string name;  // the variable or array an assignment writes; "" for any other value
-    std::string text;  // a string literal's text, quotes included
+    // A text known before the run, as written ("/quit" with its quotes, or chr of a number
+    // literal: chr(13)); "" for any other value.
+    std::string written;
+    std::string text;  // that text, or a number literal as written
     bool literal = false;
     bool assignment = false;  // the value of an assignment (the empty text)
     // The value begins with a character no number begins with (a literal, or a join whose left
@@ -55,11 +58,22 @@ bool beginsText(const std::string& text) {
     return !text.empty() && std::string("0123456789+-. \t&").find(text[0]) == std::string::npos;
 }
 
-// A text literal that reads as no number: compared with a number it counts as the number it
+// A known text that reads as no number: compared with a number it counts as the number it
 // begins with, mostly 0.
 bool isWordLiteral(const Entry& entry) {
-    return entry.kind == 'v' && entry.text.size() >= 2 &&
-           !IsNumericText(entry.text.substr(1, entry.text.size() - 2));
+    return entry.kind == 'v' && !entry.written.empty() && !IsNumericText(entry.text);
+}
+
+// chr of a number literal, a text known before the run.
+Entry characterOf(const Entry& code) {
+    Entry character;
+    const double value = code.literal && code.written.empty() ? NumericValue(code.text) : -1;
+    if (value < 0 || value > 255 || value != static_cast<double>(static_cast<int>(value)))
+        return character;
+    character.written = "chr(" + code.text + ")";
+    character.text = std::string(1, static_cast<char>(static_cast<int>(value)));
+    character.beginsText = beginsText(character.text);
+    return character;
 }
 
 bool neverNumber(const Entry& entry) {
@@ -189,7 +203,9 @@ bool Shape::step(const std::string& token) {
         return true;
     }
     if (token == ")" || token == "]") {
-        stack_.push_back(Entry{token[0], std::string(), std::string()});
+        Entry marker;
+        marker.kind = token[0];
+        stack_.push_back(marker);
         return true;
     }
     const std::string name = token.empty() ? token : token.substr(0, token.size() - 1);
@@ -198,9 +214,11 @@ bool Shape::step(const std::string& token) {
     if (token.empty() || token.front() == '"' || IsNumericText(token)) {
         Entry value;
         value.literal = !token.empty();
+        value.text = token;
         if (!token.empty() && token.front() == '"') {
-            value.text = token;
-            value.beginsText = beginsText(token.substr(1, token.size() - 2));
+            value.written = token;
+            value.text = token.substr(1, token.size() - 2);
+            value.beginsText = beginsText(value.text);
         }
         stack_.push_back(value);
         return true;
@@ -221,11 +239,9 @@ void Shape::checkArithmetic(const std::string& token) {
     for (size_t depth = std::min<size_t>(2, stack_.size()); depth >= 1; --depth) {
         const Entry& entry = stack_[stack_.size() - depth];
         if (!isWordLiteral(entry)) continue;
-        const std::string& literal = entry.text;
-        const double number = NumericValue(literal.substr(1, literal.size() - 2));
         state_.warning(body_.inScript(state_.rt.ScanPosition),
-                       "the text " + literal + " in arithmetic (" + token + ") counts as " +
-                           NumberToText(number) + ": join texts with &");
+                       "the text " + entry.written + " in arithmetic (" + token + ") counts as " +
+                           NumberToText(NumericValue(entry.text)) + ": join texts with &");
     }
 }
 
@@ -243,16 +259,18 @@ void Shape::checkComparison(const std::string& token) {
                            : isWordLiteral(right) && !neverNumber(left) ? &right
                                                                         : nullptr;
     if (!literal) return;
-    const std::string inner = literal->text.substr(1, literal->text.size() - 2);
-    const std::string number = NumberToText(NumericValue(inner));
+    const std::string& written = literal->written;
+    const std::string number = NumberToText(NumericValue(literal->text));
     const bool equal = token == "==" || token == "=";
-    const std::string idiom =
-        !inner.empty() ? "compare texts as texts with \"t\" & x " + token + " \"t" + inner + "\""
-        : equal        ? "test for the empty text with len(x) == 0"
-                       : "test for the empty text with len(x) > 0";
+    const std::string other =
+        written.front() == '"' ? "\"t" + literal->text + "\"" : "\"t\" & " + written;
+    const std::string idiom = !literal->text.empty()
+                                  ? "compare texts as texts with \"t\" & x " + token + " " + other
+                              : equal ? "test for the empty text with len(x) == 0"
+                                      : "test for the empty text with len(x) > 0";
     state_.warning(body_.inScript(state_.rt.ScanPosition),
-                   token + " compares numbers when either side reads as one: " + literal->text +
-                       " then counts as " + number + " (\"" + number + "\" == " + literal->text +
+                   token + " compares numbers when either side reads as one: " + written +
+                       " then counts as " + number + " (\"" + number + "\" == " + written +
                        " is 1); " + idiom);
 }
 
@@ -291,12 +309,14 @@ void Shape::checkTarget(const std::string& token) {
 // The arguments lie above the call's marker.
 bool Shape::call(const std::string& name) {
     size_t count = 0;
+    Entry first;
     while (!stack_.empty() && stack_.back().kind != ')') {
+        first = std::move(stack_.back());
         stack_.pop_back();
         ++count;
     }
     if (stack_.empty()) return false;
-    stack_.back() = Entry();
+    stack_.back() = name == "chr" && count == 1 ? characterOf(first) : Entry();
     checkCall(name, count);
     return true;
 }

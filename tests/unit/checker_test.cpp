@@ -82,7 +82,8 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "    if a[0] <> \"\" && 0 = \"12abc\" then\n    endif\n"
          "    screenput line != \",\";\n"
          "    if \"t\" & line == \"t/quit\" || len(line) == 0 || \"abc\" = \"ABC\" then\n"
-         "    endif\n}\n",
+         "    endif\n"
+         "    screenput (right(line, 1) == chr(13)) & (line == chr(48));\n}\n",
          "s.zoq:4:5: warning: == compares numbers when either side reads as one: \"/quit\" then "
          "counts as 0 (\"0\" == \"/quit\" is 1); compare texts as texts with \"t\" & x == "
          "\"t/quit\"\n"
@@ -92,7 +93,10 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "counts as 12 (\"12\" == \"12abc\" is 1); compare texts as texts with \"t\" & x = "
          "\"t12abc\"\n"
          "s.zoq:8:5: warning: != compares numbers when either side reads as one: \",\" then "
-         "counts as 0 (\"0\" == \",\" is 1); compare texts as texts with \"t\" & x != \"t,\"\n"},
+         "counts as 0 (\"0\" == \",\" is 1); compare texts as texts with \"t\" & x != \"t,\"\n"
+         "s.zoq:11:5: warning: == compares numbers when either side reads as one: chr(13) then "
+         "counts as 0 (\"0\" == chr(13) is 1); compare texts as texts with \"t\" & x == \"t\" & "
+         "chr(13)\n"},
         {"else if for elseif",
          "function main()\n{\n    newvar x = 2;\n    if x == 1 then\n        screenout x;\n"
          "    else if x == 2 then\n        screenout x;\n    endif\n}\n",
