@@ -4,6 +4,7 @@
 #include <cctype>
 #include <new>
 
+#include "builtins/Builtins.h"
 #include "checker/BodyWalk.h"
 #include "checker/CheckState.h"
 #include "checker/Suggestion.h"
@@ -157,6 +158,16 @@ void checkHostCalls(CheckState& state, const FunctionRecord& f) {
     }
 }
 
+// A call is looked up among the built-ins first, by its name as written: a function named like a
+// built-in is reached only by a call in other letter case (Trim(x) for a function trim).
+void checkBuiltinName(CheckState& state, const FunctionRecord& f) {
+    const std::string name = lowerText(f.Name);
+    if (!FindBuiltin(name)) return;
+    state.warning(declarationPlace(state.rt.FullScript, f),
+                  "function " + f.Name + " has the name of the built-in " + name + "(): a call " +
+                      name + "(...) runs the built-in, never this function (rename it)");
+}
+
 // A body that ends inside quotes ended at a "}" its writer meant as text. The reports that follow
 // from it (the unclosed quote, the rest of the line as stray text) give way to this one.
 void checkBodyEnd(CheckState& state, const FunctionRecord& f) {
@@ -226,6 +237,7 @@ void walkFunctions(CheckState& state) {
         const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
         for (const std::string& param : SplitParameterList(f.Params))
             state.parameters[i].insert(lowerText(trimBlanks(param)));
+        checkBuiltinName(state, f);
         WalkBody(state, Body{i, f.Name, f.Offset, f.Body});
         checkBodyEnd(state, f);
     }

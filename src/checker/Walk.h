@@ -51,6 +51,8 @@ class Walk {
     int32_t comment(int32_t p, const std::string& keyword);
     int32_t ifStatement(int32_t p, const std::string& keyword);
     int32_t elseStatement(int32_t p, const std::string& keyword);
+    bool elseIf(int32_t p) const;
+    void hintElseif(int32_t p);
     int32_t endifStatement(int32_t p, const std::string& keyword);
     int32_t doStatement(int32_t p, const std::string& keyword);
     int32_t loopStatement(int32_t p, const std::string& keyword);
@@ -75,7 +77,8 @@ class Walk {
     CheckState& s_;
     const Body& b_;
     Runtime& rt_;
-    int ifDepth_ = 0, doDepth_ = 0, switchDepth_ = 0;
+    std::vector<int32_t> ifs_;  // the places of the open ifs (an elseif's if shares its chain's)
+    int doDepth_ = 0, switchDepth_ = 0;
     // The end of the outermost block of each kind whose end was found.
     int32_t verifiedIf_ = 0, verifiedDo_ = 0, verifiedSwitch_ = 0;
     std::vector<std::string> forNames_;

@@ -1,6 +1,7 @@
 // The control-flow statements: each block must find its other end, as the block finders will
 // look for it when the statement runs.
 #include <functional>
+#include <vector>
 
 #include "checker/ExpressionCheck.h"
 #include "checker/Walk.h"
@@ -39,7 +40,7 @@ int32_t Walk::ifStatement(int32_t p, const std::string& /*keyword*/) {
     std::string condition;
     // The if of an elseif shares the chain's endif.
     const bool chained = p >= 5 && equalsNoCase(midText(b_.text, p - 4, 4), "else");
-    if (!chained) ++ifDepth_;
+    if (!chained) ifs_.push_back(p);
     if (!read(pos, "then", condition)) return failed(p);
     if (!hasEnd(verifiedIf_, p, [&] { return FindIfEnd(rt_, pos, false); })) return failed(p);
     if (!expression(condition, true, from, pos - 5, false)) return failed(p);
@@ -54,16 +55,47 @@ int32_t Walk::elseStatement(int32_t p, const std::string& /*keyword*/) {
         warning(p, "'" + midText(b_.text, p, end - p) +
                        "' begins with the keyword else and is read as else");
     }
-    if (ifDepth_ == 0) warning(p, "else without if");
-    if (!hasEnd(verifiedIf_, p, [&] { return FindIfEnd(rt_, p + 3, false); })) return failed(p);
+    if (ifs_.empty()) warning(p, "else without if");
+    if (!hasEnd(verifiedIf_, p, [&] { return FindIfEnd(rt_, p + 3, false); })) {
+        if (elseIf(p)) hintElseif(p);
+        return failed(p);
+    }
     return p + 4;
 }
 
+// An if on the line of the else, as in other languages' "else if".
+bool Walk::elseIf(int32_t p) const {
+    int32_t q = p + 4;
+    while (codeAt(b_.text, q) == ' ' || codeAt(b_.text, q) == '\t')
+        ++q;
+    return q > p + 4 && matchesAt(b_.text, q, "if ");
+}
+
+// "else if" opens an if of its own in the else branch, which takes the chain's endif: then the
+// chain's if finds no endif, nor does the else, where the run stops. One report, the else's,
+// says what was meant.
+void Walk::hintElseif(int32_t p) {
+    std::vector<Finding>& findings = s_.findings;
+    const auto missingEndif = [](const Finding& f) {
+        return f.message.rfind("Expected 'endif'", 0) == 0;
+    };
+    if (findings.empty() || findings.back().position != b_.inScript(p) ||
+        !missingEndif(findings.back()))
+        return;
+    findings.back().message +=
+        " (write elseif: 'else if' opens an if of its own, which needs an endif of its own)";
+    if (ifs_.empty()) return;
+    const int32_t chain = b_.inScript(ifs_.back());
+    std::erase_if(findings, [&](const Finding& f) {
+        return missingEndif(f) && f.position >= chain && f.position < b_.inScript(p);
+    });
+}
+
 int32_t Walk::endifStatement(int32_t p, const std::string& /*keyword*/) {
-    if (ifDepth_ == 0) {
+    if (ifs_.empty()) {
         warning(p, "endif without if");
     } else {
-        --ifDepth_;
+        ifs_.pop_back();
     }
     return p + 5;
 }

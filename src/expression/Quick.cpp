@@ -1194,7 +1194,6 @@ bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place
 // run computes it from the values.
 struct LeafBody {
     std::shared_ptr<const CompiledExpression> compiled;  // the body's statement
-    int32_t position = 0;                                // where it starts in the body
     // By number step: the parameter a variable step reads, or the name of the global it reads
     // (parameter -1); for any other step parameter -1 and no name.
     struct Operand {
@@ -1230,7 +1229,6 @@ std::shared_ptr<const LeafBody> leafOf(Runtime& rt, const FunctionRecord& functi
     if (!equalsNoCase(target, function.Name)) return nullptr;
     auto leaf = std::make_shared<LeafBody>();
     leaf->compiled = statement->compiled;
-    leaf->position = position;
     const VariableIndex::Holders* own = &rt.variableIndex.entryFor(trimBlanks(target));
     for (const Parameter& p : *params) {
         if (p.entry == own) return nullptr;
@@ -1333,11 +1331,9 @@ bool callLeaf(Runtime& rt, const FunctionRecord& function, const std::string& na
         }
         ++reads;
     }
-    // What the call leaves: its id taken, the scan position of its statement, and its frame
-    // as the result.
+    // What the call leaves: its id taken, and its frame as the result.
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
     rt.PidCounter = pid;
-    rt.ScanPosition = leaf->position;
     VariableRecord& result = args[0].record;
     MakeEmpty(result);
     result.Name.assign(name);

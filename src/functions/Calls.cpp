@@ -29,11 +29,13 @@ void reportUndefined(Runtime& rt, const std::string& name) {
     ReportError(rt, kind::Syntax, "Function undefined: " + name, rt.ScanPosition);
 }
 
-// The caller's state, saved around a call.
+// The caller's state, saved around a call. The caller's place comes back too, so that a report of
+// the rest of the calling expression names the caller's statement.
 struct SavedState {
     RunningText::Saved text;
     FunctionName::Saved function;
     int16_t pid;
+    int32_t position;
     BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
@@ -88,7 +90,8 @@ inline int16_t nextPid(Runtime& rt) {
 [[gnu::always_inline]] inline SavedState enterCall(Runtime& rt, const std::string& name,
                                                    int16_t pid, int32_t offset) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
-    SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid, body};
+    SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid,
+                     rt.ScanPosition, body};
     rt.activePids.push_back(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction.refer(name, offset);
@@ -99,6 +102,7 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     DeleteVariables(rt, rt.CurrentPid);
     PopForLoops(rt, rt.CurrentPid);
     rt.CurrentPid = saved.pid;
+    rt.ScanPosition = saved.position;
     rt.CurrentFunction.restore(std::move(saved.function));
     rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);

@@ -127,6 +127,10 @@ MISTAKES = [
     ("labels outside their blocks", "function main()\n{\n    case 1:\n    else\n    continue;\n}\n"),
     ("CR LF line ends", "function main()\r\n{\r\n    screenout nothere(1);\r\n}\r\n"),
     ("plain code", "newvar x = 1;\nscreenout y;\n"),
+    ("comparison with a text that is no number",
+     "function main()\n{\n    newvar line;\n    if line == \"/quit\" then\n    endif\n}\n"),
+    ("else if for elseif", "function main()\n{\n    newvar x;\n    if x then\n    else if x then\n"
+     "    endif\n}\n"),
 ]
 
 

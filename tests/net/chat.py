@@ -1,6 +1,7 @@
 """The chat example: a server and three clients, two of them raw sockets and one the example run
-as a client. Each line reaches every other client, joins and departures are announced, and the
-server keeps running when they have all gone."""
+as a client. Each line reaches every other client whole (also one that ends in 0, and a line "0"
+typed at the client, which is no /quit), joins and departures are announced, and the server keeps
+running when they have all gone."""
 
 import os
 import signal
@@ -42,6 +43,8 @@ def scenario(zoq, path):
         time.sleep(0.05)
         b.socket.sendall(b"i\r\n")
         a.expect(b"c2: hi\r\n")
+        a.socket.sendall(b"I have 10\n")
+        b.expect(b"c1: I have 10\r\n")
         talker = Script(zoq, example, ["127.0.0.1", port], stdin=subprocess.PIPE)
         talker.wait_for_output(b"connected to 127.0.0.1\r\n")
         a.expect(b"* c3 joined\r\n")
@@ -50,13 +53,17 @@ def scenario(zoq, path):
         talker.process.stdin.flush()
         a.expect(b"c3: from zoq\r\n")
         b.expect(b"c3: from zoq\r\n")
+        talker.process.stdin.write(b"0\n")
+        talker.process.stdin.flush()
+        a.expect(b"c3: 0\r\n")
+        b.expect(b"c3: 0\r\n")
         a.socket.sendall(b"to zoq\n")
         b.expect(b"c1: to zoq\r\n")
         talker.wait_for_output(b"c1: to zoq\r\n")
         talker.process.stdin.write(b"/quit\n")
         talker.process.stdin.flush()
         talker.finish()
-        want = b"connected to 127.0.0.1\r\nfrom zoq\r\nc1: to zoq\r\n/quit\r\n"
+        want = b"connected to 127.0.0.1\r\nfrom zoq\r\n0\r\nc1: to zoq\r\n/quit\r\n"
         if talker.out != want or talker.err != b"" or talker.status != 0:
             raise Failure("the chat client wrote %r %r and ended with %s, expected %r"
                           % (talker.out, talker.err, talker.status, want))

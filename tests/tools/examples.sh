@@ -19,17 +19,19 @@ case "$out" in
     *) echo "FAIL guess: $out"; failures=$((failures + 1)) ;;
 esac
 
-# The note keeper: notes written in one run are listed by the next; the end of the input keeps
-# the last note too.
+# The note keeper: notes written in one run are listed by the next (a note "0" is a note, not
+# quit); the end of the input keeps the last note too.
 notes_dir=$(mktemp -d)
 trap 'rm -rf "$notes_dir"' EXIT
 notes="$notes_dir/notes.txt"
 run_notes() { printf "$1" | "$zoq" run --headless "$root/examples/notes.zoq" "$notes"; }
 first=$'Your notes in '"$notes"$':\r\nNo notes yet.\r\nNew note (or quit): buy milk\r\nSaved.\r\n'
+first+=$'New note (or quit): 0\r\nSaved.\r\n'
 first+=$'New note (or quit): call Ada\r\nSaved.\r\nNew note (or quit): quit\r\nGoodbye.\r\n'
-second=$'Your notes in '"$notes"$':\r\n1. buy milk\r\n2. call Ada\r\nNew note (or quit): third\r\n'
+second=$'Your notes in '"$notes"$':\r\n1. buy milk\r\n2. 0\r\n3. call Ada\r\n'
+second+=$'New note (or quit): third\r\n'
 second+=$'Saved.\r\nNew note (or quit): '
-if ! cmp -s <(run_notes 'buy milk\ncall Ada\nquit\n') <(printf '%s' "$first"); then
+if ! cmp -s <(run_notes 'buy milk\n0\ncall Ada\nquit\n') <(printf '%s' "$first"); then
     echo "FAIL notes: first run"
     failures=$((failures + 1))
 fi
@@ -37,7 +39,7 @@ if ! cmp -s <(run_notes 'third\n') <(printf '%s' "$second"); then
     echo "FAIL notes: second run"
     failures=$((failures + 1))
 fi
-if ! cmp -s "$notes" <(printf 'buy milk\r\ncall Ada\r\nthird\r\n'); then
+if ! cmp -s "$notes" <(printf 'buy milk\r\n0\r\ncall Ada\r\nthird\r\n'); then
     echo "FAIL notes: the notes file"
     failures=$((failures + 1))
 fi

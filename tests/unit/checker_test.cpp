@@ -53,7 +53,60 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
         {"next without for", "function main()\n{\n    newvar i;\n    next i;\n}\n",
          "s.zoq:4:5: error: Next without For\n"},
         {"a bracket too many", "function main()\n{\n    newvar x;\n    x = (1 + 2));\n}\n",
-         "s.zoq:4:5: error: Subscript out of range (expression: x = (1 + 2)))\n"},
+         "s.zoq:4:5: error: Subscript out of range: a ')' without its '(' (expression: x = (1 + "
+         "2)))\n"},
+        {"a parenthesis never closed", "function main()\n{\n    screenput len(\"abc\";\n}\n",
+         "s.zoq:3:15: warning: the '(' of len( is never closed: write the ')' where it "
+         "belongs\n"},
+        {"a parenthesis never closed in a failing expression",
+         "function main()\n{\n    screenput (1 + 2;\n    screenput max(1, len(\"a\";\n}\n",
+         "s.zoq:3:5: warning: a '(' is never closed: write the ')' where it belongs\n"
+         "s.zoq:4:5: error: Invalid expression: too many tokens (the '(' of max( is never closed) "
+         "(expression: max(1, len(\"a\")\n"},
+        {"a bracket never closed", "function main()\n{\n    newvar a[3];\n    a[1 = 5;\n}\n",
+         "s.zoq:4:5: error: Left side of the equation must be valid identifier (the '[' of a[ is "
+         "never closed)\n"},
+        {"an assignment where a comparison was meant",
+         "function main()\n{\n    newvar same, a = 1, b = 1;\n    same = a = b;\n"
+         "    screenput (\"0\" = \",\");\n    same = (a == b);\n}\n",
+         "s.zoq:4:5: error: Left side of the equation must be valid identifier (= assigns outside "
+         "a "
+         "condition: compare with ==)\n"
+         "s.zoq:5:5: error: Left side of the equation must be valid identifier (= assigns outside "
+         "a "
+         "condition: compare with ==)\n"},
+        {"an assignment to a call", "function main()\n{\n    len(\"a\") = 5;\n}\n",
+         "s.zoq:3:5: error: Left side of the equation must be valid identifier\n"},
+        {"a comparison with a text that is no number",
+         "function main()\n{\n    newvar line, a[1];\n    if line == \"/quit\" then\n    endif\n"
+         "    if a[0] <> \"\" && 0 = \"12abc\" then\n    endif\n"
+         "    screenput line != \",\";\n"
+         "    if \"t\" & line == \"t/quit\" || len(line) == 0 || \"abc\" = \"ABC\" then\n"
+         "    endif\n"
+         "    screenput (right(line, 1) == chr(13)) & (line == chr(48));\n}\n",
+         "s.zoq:4:5: warning: == compares numbers when either side reads as one: \"/quit\" then "
+         "counts as 0 (\"0\" == \"/quit\" is 1); compare texts as texts with \"t\" & x == "
+         "\"t/quit\"\n"
+         "s.zoq:6:5: warning: <> compares numbers when either side reads as one: \"\" then counts "
+         "as 0 (\"0\" == \"\" is 1); test for the empty text with len(x) > 0\n"
+         "s.zoq:6:5: warning: = compares numbers when either side reads as one: \"12abc\" then "
+         "counts as 12 (\"12\" == \"12abc\" is 1); compare texts as texts with \"t\" & x = "
+         "\"t12abc\"\n"
+         "s.zoq:8:5: warning: != compares numbers when either side reads as one: \",\" then "
+         "counts as 0 (\"0\" == \",\" is 1); compare texts as texts with \"t\" & x != \"t,\"\n"
+         "s.zoq:11:5: warning: == compares numbers when either side reads as one: chr(13) then "
+         "counts as 0 (\"0\" == chr(13) is 1); compare texts as texts with \"t\" & x == \"t\" & "
+         "chr(13)\n"},
+        {"else if for elseif",
+         "function main()\n{\n    newvar x = 2;\n    if x == 1 then\n        screenout x;\n"
+         "    else if x == 2 then\n        screenout x;\n    endif\n}\n",
+         "s.zoq:6:5: error: Expected 'endif': Not found or preceded by unclosed if statement. "
+         "(write elseif: 'else if' opens an if of its own, which needs an endif of its own)\n"},
+        {"a function named like a built-in",
+         "function trim(t)\n{\n    return t;\n}\nfunction main()\n{\n    screenout trim(\" x "
+         "\");\n}\n",
+         "s.zoq:1:1: warning: function trim has the name of the built-in trim(): a call trim(...) "
+         "runs the built-in, never this function (rename it)\n"},
         {"labels and exits outside their blocks",
          "function main()\n{\n    case 1:\n    default:\n    else\n    continue;\n}\n",
          "s.zoq:3:5: warning: case outside a switch\n"
@@ -199,10 +252,13 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
         {"plain code declares its globals itself", "newvar x = 1;\nscreenout x;\n", ""},
         {"text in arithmetic",
          "function main()\n{\n    newvar x = 1;\n    screenout \"a\" + \"b\";\n"
-         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n}\n",
+         "    screenout \"5\" + 1 & \"x\" & x - \"2\";\n    screenout x * \"ten\";\n"
+         "    screenout \"12abc\" - 2;\n}\n",
          "s.zoq:4:5: warning: the text \"a\" in arithmetic (+) counts as 0: join texts with &\n"
          "s.zoq:4:5: warning: the text \"b\" in arithmetic (+) counts as 0: join texts with &\n"
          "s.zoq:6:5: warning: the text \"ten\" in arithmetic (*) counts as 0: join texts with "
+         "&\n"
+         "s.zoq:7:5: warning: the text \"12abc\" in arithmetic (-) counts as 12: join texts with "
          "&\n"},
         {"system variables are not written",
          "function main()\n{\n    zoq.args = 1;\n    True++;\n    if zoq.args = 1 then\n    "
