@@ -15,6 +15,7 @@ Runtime::Runtime() : CallStack(1), FunctionTable(1), VariableTable(1) {
 }
 
 void endProgram(Runtime& runtime, int status) {
+    if (status == 0) status = runtime.exitStatus;  // a normal end, with the script's status
     runtime.files.closeAll();
     auto actions = std::move(runtime.atProgramEnd);
     runtime.atProgramEnd.clear();
