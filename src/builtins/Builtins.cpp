@@ -88,4 +88,8 @@ bool ComputesOnly(const BuiltinFunction& builtin) {
                                 PatternLibrary(), MathLibrary(), ArrayLibrary()});
 }
 
+bool TakesArrays(const BuiltinFunction& builtin) {
+    return inFamilies(builtin, {ArrayBuiltins(), ArrayLibrary()});
+}
+
 }  // namespace zoq

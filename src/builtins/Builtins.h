@@ -55,6 +55,10 @@ std::span<const BuiltinFunction> LibraryFunctions();
 // Whether the built-in only computes a value from its arguments, so that `zoq check` may run it
 // while it links: files, the terminal, sockets, maps and the program's status stay untouched.
 bool ComputesOnly(const BuiltinFunction& builtin);
+// Whether the built-in takes an array as an argument, where an element reference such as `a[1]`
+// stands for its whole array: a quick run, which reads an element as its value, leaves its calls
+// to the full evaluation.
+bool TakesArrays(const BuiltinFunction& builtin);
 
 // The families' tables, each defined at the end of its own file.
 std::span<const BuiltinFunction> TextBuiltins();

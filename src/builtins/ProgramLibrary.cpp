@@ -29,7 +29,7 @@ void exitcode(Runtime& rt, const List& a, VariableRecord&) {
 // getenv(name): the empty text for a variable the environment does not have.
 void getenv_(Runtime&, const List& a, VariableRecord& r) {
     const std::string& name = args::text(a, 0);
-    if (name.find('\0') != std::string::npos) return;  // no variable has such a name
+    if (name.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return;  // no name
     if (const char* value = std::getenv(name.c_str())) r.Value = std::string(value);
 }
 
