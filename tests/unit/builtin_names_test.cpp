@@ -84,16 +84,26 @@ TEST(BuiltinNames, AreExactlyTheseInTheFourFamilies) {
 
 // The library: its own rows, never one of the 56, each found only as the library's.
 const Row kLibraryRows[] = {
-    {"same", 2, 2},      {"format", 1, kAnyNumber}, {"lpad", 2, 3},       {"rpad", 2, 3},
-    {"startswith", 2, 2}, {"endswith", 2, 2},       {"rematch", 2, 2},    {"refind", 2, 2},
-    {"rereplace", 3, 3}, {"sqrt", 1, 1},            {"abs", 1, 1},        {"min", 2, kAnyNumber},
-    {"max", 2, kAnyNumber}, {"round", 1, 2},        {"floor", 1, 1},      {"ceil", 1, 1},
-    {"pow", 2, 2},       {"log", 1, 1},             {"exp", 1, 1},        {"sin", 1, 1},
-    {"cos", 1, 1},       {"tan", 1, 1},             {"atan", 1, 1},       {"atan2", 2, 2},
-    {"sort", 1, 3},      {"reverse", 1, 1},         {"slice", 3, 3},      {"map_set", 3, 3},
-    {"map_get", 2, 3},   {"map_has", 2, 2},         {"map_delete", 2, 2}, {"map_count", 1, 1},
-    {"map_keys", 1, 1},  {"map_clear", 1, 1},       {"args", 0, 0},       {"exitcode", 1, 1},
-    {"getenv", 1, 1},    {"clock", 0, 0},           {"date", 1, 1},
+    {"same", 2, 2},         {"format", 1, kAnyNumber},
+    {"lpad", 2, 3},         {"rpad", 2, 3},
+    {"startswith", 2, 2},   {"endswith", 2, 2},
+    {"rematch", 2, 2},      {"refind", 2, 2},
+    {"rereplace", 3, 3},    {"sqrt", 1, 1},
+    {"abs", 1, 1},          {"min", 2, kAnyNumber},
+    {"max", 2, kAnyNumber}, {"round", 1, 2},
+    {"floor", 1, 1},        {"ceil", 1, 1},
+    {"pow", 2, 2},          {"log", 1, 1},
+    {"exp", 1, 1},          {"sin", 1, 1},
+    {"cos", 1, 1},          {"tan", 1, 1},
+    {"atan", 1, 1},         {"atan2", 2, 2},
+    {"sort", 1, 3},         {"reverse", 1, 1},
+    {"slice", 3, 3},        {"map_set", 3, 3},
+    {"map_get", 2, 3},      {"map_has", 2, 2},
+    {"map_delete", 2, 2},   {"map_count", 1, 1},
+    {"map_keys", 1, 1},     {"map_clear", 1, 1},
+    {"args", 0, 0},         {"exitcode", 1, 1},
+    {"getenv", 1, 1},       {"clock", 0, 0},
+    {"date", 1, 1},
 };
 
 TEST(BuiltinNames, TheLibraryIsApartFromTheFiftySix) {

@@ -24,40 +24,39 @@ class MapLibrary : public ::testing::Test {
 };
 
 TEST_F(MapLibrary, SetGetHasDeleteAndCount) {
-    expectValues(t, {
-                        {"map_get(\"m\", \"k\")", ""},
-                        {"map_get(\"m\", \"k\", \"none\")", "none"},
-                        {"map_has(\"m\", \"k\")", "0"},
-                        {"map_count(\"m\")", "0"},
-                        {"map_delete(\"m\", \"k\")", "0"},
-                        {"map_set(\"m\", \"k\", 36)", ""},
-                        {"map_get(\"m\", \"k\")", "36"},
-                        {"map_get(\"m\", \"k\", \"none\")", "36"},
-                        {"map_has(\"m\", \"k\")", "1"},
-                        {"map_set(\"m\", \"k\", \"\")", ""},
-                        {"map_has(\"m\", \"k\")", "1"},
-                        {"map_get(\"m\", \"k\", \"none\")", ""},
-                        {"map_count(\"m\")", "1"},
-                        {"map_set(\"m\", \"K\", 1) & map_set(\"m\", \"k \", 2)", ""},
-                        {"map_count(\"m\")", "3"},
-                        {"map_has(\"M\", \"k\")", "0"},
-                        {"map_set(\"m\", 1, \"one\") & map_get(\"m\", \"1.0\", \"differs\")",
-                         "differs"},
-                        {"map_set(\"m\", \"\", \"empty key\") & map_get(\"m\", \"\")", "empty key"},
-                        {"map_set(zero, zero, zero) & map_get(zero, zero)",
-                         std::string("a\0b", 3)},
-                        {"map_get(\"a\", \"a\")", ""},
-                        {"map_set(\"m\", \"t\", \"True\") & map_get(\"m\", \"t\")", "1"},
-                        {"map_set(\"m\", \"e\", list[0]) & map_get(\"m\", \"e\")", "x"},
-                        {"map_delete(\"m\", \"k\")", "1"},
-                        {"map_delete(\"m\", \"k\")", "0"},
-                        {"map_has(\"m\", \"k\")", "0"},
-                        {"map_count(\"m\")", "6"},
-                        {"map_clear(\"m\")", ""},
-                        {"map_count(\"m\")", "0"},
-                        {"map_get(\"m\", \"K\", \"gone\")", "gone"},
-                        {"map_count(zero)", "1"},
-                    });
+    expectValues(
+        t, {
+               {"map_get(\"m\", \"k\")", ""},
+               {"map_get(\"m\", \"k\", \"none\")", "none"},
+               {"map_has(\"m\", \"k\")", "0"},
+               {"map_count(\"m\")", "0"},
+               {"map_delete(\"m\", \"k\")", "0"},
+               {"map_set(\"m\", \"k\", 36)", ""},
+               {"map_get(\"m\", \"k\")", "36"},
+               {"map_get(\"m\", \"k\", \"none\")", "36"},
+               {"map_has(\"m\", \"k\")", "1"},
+               {"map_set(\"m\", \"k\", \"\")", ""},
+               {"map_has(\"m\", \"k\")", "1"},
+               {"map_get(\"m\", \"k\", \"none\")", ""},
+               {"map_count(\"m\")", "1"},
+               {"map_set(\"m\", \"K\", 1) & map_set(\"m\", \"k \", 2)", ""},
+               {"map_count(\"m\")", "3"},
+               {"map_has(\"M\", \"k\")", "0"},
+               {"map_set(\"m\", 1, \"one\") & map_get(\"m\", \"1.0\", \"differs\")", "differs"},
+               {"map_set(\"m\", \"\", \"empty key\") & map_get(\"m\", \"\")", "empty key"},
+               {"map_set(zero, zero, zero) & map_get(zero, zero)", std::string("a\0b", 3)},
+               {"map_get(\"a\", \"a\")", ""},
+               {"map_set(\"m\", \"t\", \"True\") & map_get(\"m\", \"t\")", "1"},
+               {"map_set(\"m\", \"e\", list[0]) & map_get(\"m\", \"e\")", "x"},
+               {"map_delete(\"m\", \"k\")", "1"},
+               {"map_delete(\"m\", \"k\")", "0"},
+               {"map_has(\"m\", \"k\")", "0"},
+               {"map_count(\"m\")", "6"},
+               {"map_clear(\"m\")", ""},
+               {"map_count(\"m\")", "0"},
+               {"map_get(\"m\", \"K\", \"gone\")", "gone"},
+               {"map_count(zero)", "1"},
+           });
     expectReports(t, {
                          rpnFault("map_set(\"m\", \"k\", list)", kMismatch),
                          wrongCount("map_set(\"m\", \"k\")", "map_set"),
@@ -80,7 +79,8 @@ TEST_F(MapLibrary, KeysComeInTheOrderOfTheirFirstSetting) {
 // Every call frame reaches the same map by the same name: maps live for the run.
 TEST_F(MapLibrary, EveryFunctionReachesTheSameMap) {
     t.defineFunction("main", "", "");
-    t.defineFunction("remember", "k, v", "map_set(\"shared\", k, v);\r\nremember = map_count(\"shared\");");
+    t.defineFunction("remember", "k, v",
+                     "map_set(\"shared\", k, v);\r\nremember = map_count(\"shared\");");
     t.rt.CurrentFunction = "main";
     EXPECT_EQ(t.eval("remember(\"a\", 1) & remember(\"b\", 2)"), "12");
     EXPECT_EQ(t.eval("map_get(\"shared\", \"b\")"), "2");

@@ -46,14 +46,14 @@ TEST_F(PatternLibrary, RematchSearchesAnywhere) {
 }
 
 TEST_F(PatternLibrary, RefindGivesTheMatchAndItsGroups) {
-    expectValues(t, {
-                        {"join(refind(\"width=42\", \"(\\w+)=(\\d+)\"), \"|\")", "width=42|width|42"},
-                        {"join(refind(\"ab\", \"a(x)?(b)\"), \"|\")", "ab||b"},
-                        {"join(refind(\"x12y345\", \"\\d+\"), \"|\")", "12"},
-                        {"join(refind(\"k: v\", \"(?<key>\\w+): (?<value>\\w+)\"), \"|\")",
-                         "k: v|k|v"},
-                        {"join(refind(zero, \"(a)(.)\"), \"|\")", std::string("a\0|a|\0", 6)},
-                    });
+    expectValues(
+        t, {
+               {"join(refind(\"width=42\", \"(\\w+)=(\\d+)\"), \"|\")", "width=42|width|42"},
+               {"join(refind(\"ab\", \"a(x)?(b)\"), \"|\")", "ab||b"},
+               {"join(refind(\"x12y345\", \"\\d+\"), \"|\")", "12"},
+               {"join(refind(\"k: v\", \"(?<key>\\w+): (?<value>\\w+)\"), \"|\")", "k: v|k|v"},
+               {"join(refind(zero, \"(a)(.)\"), \"|\")", std::string("a\0|a|\0", 6)},
+           });
     t.let("found[]");
     EXPECT_EQ(t.eval("found = refind(\"abc\", \"x\")"), "");
     EXPECT_EQ(t.eval("ubound(found)"), "-1");
@@ -63,20 +63,20 @@ TEST_F(PatternLibrary, RefindGivesTheMatchAndItsGroups) {
 }
 
 TEST_F(PatternLibrary, RereplaceReplacesEveryMatch) {
-    expectValues(t, {
-                        {"rereplace(\"2024-01-05\", \"(\\d+)-(\\d+)-(\\d+)\", \"$3.$2.$1\")",
-                         "05.01.2024"},
-                        {"rereplace(\"a  b   c\", \" +\", \" \")", "a b c"},
-                        {"rereplace(\"abc\", \"x\", \"y\")", "abc"},
-                        {"rereplace(\"abc\", \"\", \"-\")", "-a-b-c-"},
-                        {"rereplace(\"ab\", \"a(x)?\", \"[$1]\")", "[]b"},
-                        {"rereplace(\"ab\", \"(?<l>a)\", \"${l}$l\")", "aab"},
-                        {"rereplace(\"cost\", \"cost\", \"$$5\")", "$5"},
-                        {"rereplace(\"x\", \"x\", \"\\n\")", "\\n"},
-                        {"rereplace(empty, \"^\", \"start\")", "start"},
-                        {"rereplace(latin, \"\\xE9\", \"e\")", "cafe!"},
-                        {"len(rereplace(string(1000, \"a\"), \"a\", \"bbbb\"))", "4000"},
-                    });
+    expectValues(
+        t, {
+               {"rereplace(\"2024-01-05\", \"(\\d+)-(\\d+)-(\\d+)\", \"$3.$2.$1\")", "05.01.2024"},
+               {"rereplace(\"a  b   c\", \" +\", \" \")", "a b c"},
+               {"rereplace(\"abc\", \"x\", \"y\")", "abc"},
+               {"rereplace(\"abc\", \"\", \"-\")", "-a-b-c-"},
+               {"rereplace(\"ab\", \"a(x)?\", \"[$1]\")", "[]b"},
+               {"rereplace(\"ab\", \"(?<l>a)\", \"${l}$l\")", "aab"},
+               {"rereplace(\"cost\", \"cost\", \"$$5\")", "$5"},
+               {"rereplace(\"x\", \"x\", \"\\n\")", "\\n"},
+               {"rereplace(empty, \"^\", \"start\")", "start"},
+               {"rereplace(latin, \"\\xE9\", \"e\")", "cafe!"},
+               {"len(rereplace(string(1000, \"a\"), \"a\", \"bbbb\"))", "4000"},
+           });
 }
 
 TEST_F(PatternLibrary, BadPatternsNameTheirMessageAndPlace) {
