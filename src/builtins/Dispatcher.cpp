@@ -52,6 +52,20 @@ void callScript(Runtime& rt, const std::string& name, std::vector<VariableRecord
     digitTruth(result.Value);
 }
 
+// A name of the library is the library's while the script has no function of that name. Out of
+// the way of the calls that found their function before, which need none of its registers.
+[[gnu::noinline]] void callLibraryOrScript(Runtime& rt, const std::string& name,
+                                           std::vector<VariableRecord>& arguments,
+                                           VariableRecord& result, KnownFunction* known) {
+    const BuiltinFunction* library = FindLibraryFunction(name);
+    if (library && !scriptHas(rt, name)) {
+        result = emptyResult();
+        compute(rt, *library, name, arguments, result);
+        return;
+    }
+    callScript(rt, name, arguments, result, known);
+}
+
 }  // namespace
 
 VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
@@ -78,17 +92,10 @@ VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
 void CallScriptFunction(Runtime& rt, const std::string& name,
                         std::vector<VariableRecord>& arguments, VariableRecord& result,
                         KnownFunction* known) {
-    // A call that found its function before goes straight to it; otherwise a name of the library
-    // is the library's while the script has no function of that name.
-    if (!(known && KnownCallee(rt, *known))) {
-        const BuiltinFunction* library = FindLibraryFunction(name);
-        if (library && !scriptHas(rt, name)) {
-            result = emptyResult();
-            compute(rt, *library, name, arguments, result);
-            return;
-        }
-    }
-    callScript(rt, name, arguments, result, known);
+    // A call that found the script's function before stays the script's: the prompt replaces a
+    // function by one of the same name, and nothing takes a function away. That path is a jump.
+    if (known && known->index > 0) return callScript(rt, name, arguments, result, known);
+    callLibraryOrScript(rt, name, arguments, result, known);
 }
 
 }  // namespace zoq
