@@ -40,9 +40,10 @@ Runtime::Runtime() : CallStack(1), FunctionTable(1), VariableTable(1) {
     variableIndex.setRemembering(caches.enabled);
 }
 
-// A file that could not be written out makes a normal end a failure (status 1); an end that
-// failed already keeps its own status.
+// A normal end has the script's own status (exitcode); a file that could not be written out
+// makes a normal end a failure (status 1), and an end that failed already keeps its own status.
 void endProgram(Runtime& runtime, int status) {
+    if (status == 0) status = runtime.exitStatus;  // a normal end, with the script's status
     const std::vector<UnwrittenFile> unwritten = runtime.files.closeAll();
     if (!unwritten.empty()) {
         reportUnwritten(runtime, unwritten);

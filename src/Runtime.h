@@ -3,12 +3,15 @@
 // use for them, so that each algorithm can be read against its description line by line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "builtins/MapTable.h"
+#include "builtins/PatternCache.h"
 #include "files/FileTable.h"
 #include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
@@ -74,9 +77,12 @@ struct Runtime {
     bool DevMode = false;
     bool HasFunctions = false;
     bool Running = false;
-    bool checkOnly = false;      // `zoq check`: errors are never handed to the script
-    uint64_t randomState = 0;    // seeded from the clock at start
-    std::string commandLine;     // everything after the program's own name
+    bool checkOnly = false;                 // `zoq check`: errors are never handed to the script
+    uint64_t randomState = 0;               // seeded from the clock at start
+    std::string commandLine;                // everything after the program's own name
+    std::vector<std::string> commandWords;  // the same, word by word, as the program got them
+    int exitStatus = 0;                     // the status of a normal end (exitcode)
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     std::string executablePath;  // the running executable (GetAppFolder, zoq.file)
     std::string scriptFile;      // `zoq run`: the script's file as named, for the error's place
 
@@ -131,6 +137,10 @@ struct Runtime {
 
     // Diagnostics.
     std::string DeveloperLog;
+
+    // The maps of the library's map functions, by name, and its compiled regular expressions.
+    MapTable maps;
+    PatternCache patterns;
 
     // Socket instances and their events.
     SocketTable sockets{*this};

@@ -6,6 +6,7 @@
 // for these. The preconditions report their own errors and tell the built-in to stop.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -96,6 +97,23 @@ inline bool nonEmptyArray(Runtime& rt, const List& a, const std::string& builtin
                 rt.ScanPosition);
     return false;
 }
+// Argument 0 must be an array, empty or not (the library's array functions); otherwise the report
+// names the built-in and the built-in stops with its empty result.
+inline bool anyArray(Runtime& rt, const List& a, const std::string& builtinName) {
+    if (a[0].IsArray != 0) return true;
+    ReportError(rt, kind::RunTime,
+                "Argument 0 for '" + builtinName + "' must be an array-type variable",
+                rt.ScanPosition);
+    return false;
+}
+// The elements of an array argument, from index 0 to its upper bound.
+inline std::vector<std::string> elements(const VariableRecord& array) {
+    std::vector<std::string> all;
+    all.reserve(static_cast<size_t>(array.UpperBound + 1));
+    for (int32_t i = 0; i <= array.UpperBound; ++i)
+        all.push_back(array.Elements.at(i));
+    return all;
+}
 // The variable argument i names, looked up by its Name (not its value); null after the
 // "Undefined variable" report when none is visible.
 inline const VariableRecord* namedVariable(Runtime& rt, const List& a, size_t i) {
@@ -109,6 +127,13 @@ inline void truth(VariableRecord& result, bool value) {
 }
 inline void integerText(VariableRecord& result, int64_t value) {
     result.Value = IntText(value);
+}
+// A computed number: one that is no number (the square root of -1) is an invalid argument, one
+// beyond the doubles (exp(1000)) an overflow.
+inline void numberResult(VariableRecord& result, double value) {
+    if (std::isnan(value)) raiseInvalidArgument();
+    if (!std::isfinite(value)) raiseOverflow();
+    result.Value = NumberToText(value);
 }
 // An anonymous array holding the pieces from index 0; no pieces make an empty array. More
 // pieces than a 16-bit upper bound holds are an overflow.

@@ -4,6 +4,11 @@
 //
 // Each family file (TextBuiltins.cpp, NumberBuiltins.cpp, FileBuiltins.cpp, ArrayBuiltins.cpp,
 // ConsoleBuiltins.cpp) ends with its own table; Builtins.cpp joins them.
+//
+// The library (TextLibrary.cpp, PatternLibrary.cpp, MathLibrary.cpp, ArrayLibrary.cpp,
+// MapLibrary.cpp, ProgramLibrary.cpp) is the built-ins beyond those 56 names. Its names yield: a
+// call finds the script's own function of the same name first, so that a script written before
+// they existed keeps calling its own `sqrt` or `sort`.
 #pragma once
 
 #include <cstddef>
@@ -31,12 +36,29 @@ struct BuiltinFunction {
     BuiltinCompute compute;
 };
 
-// The row for a name, compared exactly; null for a name that is no built-in.
+// The row for one of the 56 names, compared exactly; null for any other name.
 const BuiltinFunction* FindBuiltin(std::string_view name);
+// The row for a name of the library, compared exactly; null for any other name.
+const BuiltinFunction* FindLibraryFunction(std::string_view name);
+// Either, with one lookup: the row (null for neither) and whether it is the library's.
+struct NamedBuiltin {
+    const BuiltinFunction* row = nullptr;
+    bool yields = false;
+};
+NamedBuiltin LookUpBuiltin(std::string_view name);
 // Whether a call with that many arguments is allowed.
 bool AcceptsArgumentCount(const BuiltinFunction& builtin, size_t count);
-// Every row, in the order of the family tables (for references and checks).
+// Every row of the 56, in the order of the family tables (for references and checks).
 std::span<const BuiltinFunction> AllBuiltins();
+// Every row of the library, in the order of its family tables.
+std::span<const BuiltinFunction> LibraryFunctions();
+// Whether the built-in only computes a value from its arguments, so that `zoq check` may run it
+// while it links: files, the terminal, sockets, maps and the program's status stay untouched.
+bool ComputesOnly(const BuiltinFunction& builtin);
+// Whether the built-in takes an array as an argument, where an element reference such as `a[1]`
+// stands for its whole array: a quick run, which reads an element as its value, leaves its calls
+// to the full evaluation.
+bool TakesArrays(const BuiltinFunction& builtin);
 
 // The families' tables, each defined at the end of its own file.
 std::span<const BuiltinFunction> TextBuiltins();
@@ -44,5 +66,11 @@ std::span<const BuiltinFunction> NumberBuiltins();
 std::span<const BuiltinFunction> FileBuiltins();
 std::span<const BuiltinFunction> ArrayBuiltins();
 std::span<const BuiltinFunction> ConsoleBuiltins();
+std::span<const BuiltinFunction> TextLibrary();
+std::span<const BuiltinFunction> PatternLibrary();
+std::span<const BuiltinFunction> MathLibrary();
+std::span<const BuiltinFunction> ArrayLibrary();
+std::span<const BuiltinFunction> MapLibrary();
+std::span<const BuiltinFunction> ProgramLibrary();
 
 }  // namespace zoq

@@ -1,5 +1,5 @@
-// Every call written in an expression arrives here. The built-in names are tried first, exactly
-// as written; any other name is a call of a script function.
+// Every call written in an expression arrives here. The 56 built-in names are tried first,
+// exactly as written; then the script's functions; then the library's names, exactly as written.
 #include "builtins/Dispatcher.h"
 
 #include "builtins/Builtins.h"
@@ -28,15 +28,42 @@ void digitTruth(ValueText& value) {
     }
 }
 
-// `zoq check` looks at the script and at nothing else: while it links, only the built-ins that
-// compute a value from their arguments run, and files, the terminal and sockets stay untouched.
-bool computesOnly(std::string_view name) {
-    for (auto family : {TextBuiltins(), NumberBuiltins(), ArrayBuiltins()}) {
-        for (const BuiltinFunction& builtin : family) {
-            if (builtin.name == name) return true;
-        }
+// The row's result, once the count is right. `zoq check` looks at the script and at nothing else:
+// while it links, only the built-ins that compute a value from their arguments run.
+void compute(Runtime& rt, const BuiltinFunction& builtin, const std::string& name,
+             const std::vector<VariableRecord>& arguments, VariableRecord& result) {
+    if (!AcceptsArgumentCount(builtin, arguments.size())) {
+        ReportError(rt, kind::Syntax, "Wrong number of arguments for " + name + "().",
+                    rt.ScanPosition);
+        return;
     }
-    return false;
+    if (!rt.checkOnly || ComputesOnly(builtin)) builtin.compute(rt, arguments, result);
+    digitTruth(result.Value);
+}
+
+// Whether a call of the name reaches a function of the script.
+bool scriptHas(const Runtime& rt, const std::string& name) {
+    return rt.HasFunctions && FunctionExists(rt, name);
+}
+
+void callScript(Runtime& rt, const std::string& name, std::vector<VariableRecord>& arguments,
+                VariableRecord& result, KnownFunction* known) {
+    CallExpressionFunction(rt, name, arguments, result, known);
+    digitTruth(result.Value);
+}
+
+// A name of the library is the library's while the script has no function of that name. Out of
+// the way of the calls that found their function before, which need none of its registers.
+[[gnu::noinline]] void callLibraryOrScript(Runtime& rt, const std::string& name,
+                                           std::vector<VariableRecord>& arguments,
+                                           VariableRecord& result, KnownFunction* known) {
+    const BuiltinFunction* library = FindLibraryFunction(name);
+    if (library && !scriptHas(rt, name)) {
+        result = emptyResult();
+        compute(rt, *library, name, arguments, result);
+        return;
+    }
+    callScript(rt, name, arguments, result, known);
 }
 
 }  // namespace
@@ -44,18 +71,15 @@ bool computesOnly(std::string_view name) {
 VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
                            std::vector<VariableRecord> arguments) {
     const std::string name = token.substr(0, token.empty() ? 0 : token.size() - 1);
-    VariableRecord result = emptyResult();
-    if (const BuiltinFunction* builtin = FindBuiltin(name)) {
-        if (!AcceptsArgumentCount(*builtin, arguments.size())) {
-            ReportError(rt, kind::Syntax, "Wrong number of arguments for " + name + "().",
-                        rt.ScanPosition);
-            return result;
-        }
-        if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
-        digitTruth(result.Value);
+    const NamedBuiltin builtin = LookUpBuiltin(name);
+    if (builtin.row && !(builtin.yields && scriptHas(rt, name))) {
+        VariableRecord result = emptyResult();
+        compute(rt, *builtin.row, name, arguments, result);
         return result;
     }
-    return CallScriptFunction(rt, name, arguments);
+    VariableRecord result;
+    callScript(rt, name, arguments, result, nullptr);
+    return result;
 }
 
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
@@ -68,8 +92,10 @@ VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,
 void CallScriptFunction(Runtime& rt, const std::string& name,
                         std::vector<VariableRecord>& arguments, VariableRecord& result,
                         KnownFunction* known) {
-    CallExpressionFunction(rt, name, arguments, result, known);
-    digitTruth(result.Value);
+    // A call that found the script's function before stays the script's: the prompt replaces a
+    // function by one of the same name, and nothing takes a function away. That path is a jump.
+    if (known && known->index > 0) return callScript(rt, name, arguments, result, known);
+    callLibraryOrScript(rt, name, arguments, result, known);
 }
 
 }  // namespace zoq

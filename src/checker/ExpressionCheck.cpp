@@ -338,6 +338,8 @@ std::vector<std::string> callableNames(const Runtime& rt) {
     std::vector<std::string> names;
     for (const BuiltinFunction& builtin : AllBuiltins())
         names.emplace_back(builtin.name);
+    for (const BuiltinFunction& builtin : LibraryFunctions())
+        names.emplace_back(builtin.name);
     for (int32_t i = 1; rt.HasFunctions && i <= rt.FunctionCount; ++i)
         names.push_back(rt.FunctionTable[static_cast<size_t>(i)].Name);
     return names;
@@ -368,9 +370,15 @@ void Shape::checkCall(const std::string& name, size_t count) {
         return;
     }
     if (state_.linkStopped && state_.rt.HasFunctions) return;
+    // The library's names yield to the script's functions: only now is the name the library's.
+    if (const BuiltinFunction* library = FindLibraryFunction(name)) {
+        if (!AcceptsArgumentCount(*library, count))
+            state_.error(at, "Wrong number of arguments for " + name + "().");
+        return;
+    }
     std::string message = "Function undefined: " + name;
     const std::string nearest = NearestName(name, callableNames(state_.rt));
-    if (FindBuiltin(lowerText(name))) {
+    if (LookUpBuiltin(lowerText(name)).row) {
         message += " (built-in names are written in lower case: " + lowerText(name) + ")";
     } else if (!nearest.empty()) {
         message += " (did you mean " + nearest + "?)";

@@ -368,10 +368,12 @@ bool PlanBuilder::add(size_t i) {
 
 // A call of a script function: the values above its marker are its arguments. The dispatcher
 // tries the built-in names first; a built-in takes its arguments by name and is left to the
-// full evaluation.
+// full evaluation. A library name may be the script's function, and otherwise takes values as
+// a script function does, unless it takes an array.
 bool PlanBuilder::call(QuickStep& q, const Step& s) {
     const std::string name = s.text.substr(0, s.text.size() - 1);
-    if (FindBuiltin(name)) return false;
+    const NamedBuiltin builtin = LookUpBuiltin(name);
+    if (builtin.row && (!builtin.yields || TakesArrays(*builtin.row))) return false;
     size_t values = 0;
     while (!entries_.empty() && entries_.back() >= 0) {
         entries_.pop_back();

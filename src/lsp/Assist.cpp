@@ -118,6 +118,11 @@ std::vector<CompletionItem> Complete(const AnalyzedDocument& analyzed, const Pos
                   {function.name.name, ItemKind::Function,
                    "function " + function.name.name + "(" + function.params + ")", ""});
     }
+    // After the script's functions: a library name yields to a function the script declares.
+    for (const BuiltinFunction& builtin : LibraryFunctions()) {
+        const std::string name(builtin.name);
+        addUnique(items, seen, {name, ItemKind::Builtin, builtinLabel(name), documentation(name)});
+    }
     for (const NamePlace& variable : outline.visibleVariables(outline.functionAt(offset))) {
         if (variable.name != typed)
             addUnique(items, seen, {variable.name, ItemKind::Variable, "variable", ""});
@@ -136,6 +141,7 @@ std::optional<HoverText> Hover(const AnalyzedDocument& analyzed, const Position&
         const FunctionInfo& info = analyzed.outline().functions[static_cast<size_t>(function)];
         return HoverText{"```\n" + declarationLine(document, info) + "\n```\n", range};
     }
+    if (FindLibraryFunction(name.name)) return HoverText{documentation(name.name), range};
     const std::string word = lowerText(name.name);
     const ReferenceEntry* entry = BuiltInReference().find(word);
     if (entry && !entry->callable) return HoverText{entry->markdown, range};
@@ -153,17 +159,19 @@ std::optional<Signature> SignatureAt(const AnalyzedDocument& analyzed, const Pos
     signature.activeParameter = call->commas;
     const std::string& name = call->name.name;
     std::vector<std::vector<std::string>> forms;
-    if (IsBuiltinName(name)) {
-        const ReferenceEntry* entry = BuiltInReference().find(name);
-        forms = entry ? entry->forms : std::vector<std::vector<std::string>>{{}};
-        signature.documentation = documentation(name);
-    } else {
-        const int32_t function = analyzed.outline().findFunction(name);
-        if (function < 0) return std::nullopt;
+    // The 56 come before the script's functions, the library's names after them.
+    const int32_t function = IsBuiltinName(name) ? -1 : analyzed.outline().findFunction(name);
+    if (function >= 0) {
         forms.emplace_back();
         for (const NamePlace& param :
              analyzed.outline().functions[static_cast<size_t>(function)].paramNames)
             forms.back().push_back(param.name);
+    } else if (IsBuiltinName(name) || FindLibraryFunction(name)) {
+        const ReferenceEntry* entry = BuiltInReference().find(name);
+        forms = entry ? entry->forms : std::vector<std::vector<std::string>>{{}};
+        signature.documentation = documentation(name);
+    } else {
+        return std::nullopt;
     }
     for (const std::vector<std::string>& params : forms) {
         SignatureForm form{name + "(", params};

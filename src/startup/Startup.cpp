@@ -101,6 +101,8 @@ std::string DeveloperImagePath(const Runtime& rt) {
 
 bool LoadScript(Runtime& rt, StartupOptions& options) {
     rt.commandLine = options.forceDevMode ? std::string("debug") : options.commandLine;
+    rt.commandWords =
+        options.forceDevMode ? std::vector<std::string>{"debug"} : options.commandWords;
     try {
         if (options.scriptText) {
             rt.FullScript = std::move(*options.scriptText);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Runtime.h"
 
@@ -11,6 +12,7 @@ namespace zoq {
 
 struct StartupOptions {
     std::string commandLine;                // the program's arguments as one text
+    std::vector<std::string> commandWords;  // the same arguments, one by one
     std::optional<std::string> scriptText;  // `zoq run`: the script comes from a file
     std::string scriptFile;                 // `zoq run`: that file as named, for error places
     bool consoleMode = false;               // `zoq run --console`

@@ -85,7 +85,7 @@ def reference_entry(heading_start):
 def section_showing(word):
     """The heading of the first section of docs/ whose code spans start with the word."""
     for name in sorted(os.listdir(os.path.join(ROOT, "docs"))):
-        if name not in ("builtins.md", "files.md", "language.md", "sockets.md"):
+        if name not in ("builtins.md", "files.md", "language.md", "library.md", "sockets.md"):
             continue
         with open(os.path.join(ROOT, "docs", name), encoding="utf-8") as f:
             text = f.read()
@@ -103,7 +103,7 @@ def documented_builtins():
     for name in os.listdir(os.path.join(ROOT, "docs")):
         if name.endswith(".md"):
             with open(os.path.join(ROOT, "docs", name), encoding="utf-8") as f:
-                names |= set(re.findall(r"^### ([a-z_.]+)\(", f.read(), re.M))
+                names |= set(re.findall(r"^### ([a-z_.0-9]+)\(", f.read(), re.M))
     return names
 
 
@@ -121,6 +121,7 @@ MISTAKES = [
     ("wrong argument count", "function f(a, b)\n{\n    return a + b;\n}\nfunction main()\n{\n"
      "    screenout f(1);\n}\n"),
     ("built-in argument count", "function main()\n{\n    screenout len(\"a\", 2) & mid(\"b\");\n}\n"),
+    ("library argument count", "function main()\n{\n    screenout sqrt(1, 2) & min(3);\n}\n"),
     ("undeclared variable after wide characters",
      "function main()\n{\n    screenout \"Zoë 😀 \" & nothere;\n}\n"),
     ("stray text between functions", "function a()\n{\n}\nx = 1;\nfunction main()\n{\n}\n"),
@@ -363,6 +364,28 @@ class Protocol(unittest.TestCase):
                 self.assertEqual(chosen["label"], label)
                 self.assertEqual(help_["activeParameter"], active)
         self.assertIsNone(self.result("textDocument/signatureHelp", at(self.text, "total = 0")))
+
+    def test_library_names_yield_to_the_script(self):
+        self.server.initialize()
+        text = ("function round(x)\n{\n    round = x;\n}\nfunction main()\n{\n"
+                "    screenout round(1) & sqrt(4) & rematch(\"a\", \"b\");\n}\n")
+        self.assertEqual(self.open(text), [])
+        items = self.result("textDocument/completion", at(text, "round(1)"))["items"]
+        by_label = {item["label"]: item for item in items}
+        self.assertEqual(by_label["round"]["detail"], "function round(x)")
+        self.assertEqual(by_label["sqrt"]["detail"], "sqrt(number)")
+        self.assertEqual(by_label["rematch"]["kind"], 3)
+        self.assertIn(reference_entry("rematch(").splitlines()[0],
+                      by_label["rematch"]["documentation"]["value"])
+        hover = self.result("textDocument/hover", at(text, "round(1)"))
+        self.assertIn("function round(x)", hover["contents"]["value"])
+        hover = self.result("textDocument/hover", at(text, "sqrt(4)"))
+        self.assertIn(reference_entry("sqrt(").splitlines()[0], hover["contents"]["value"])
+        for needle, within, label in [("round(1)", 6, "round(x)"), ("sqrt(4)", 5, "sqrt(number)"),
+                                      ("rematch(", 12, "rematch(text, pattern)")]:
+            with self.subTest(label):
+                help_ = self.result("textDocument/signatureHelp", at(text, needle, within=within))
+                self.assertEqual(help_["signatures"][help_["activeSignature"]]["label"], label)
 
     def test_definition(self):
         self.server.initialize()

@@ -277,8 +277,9 @@ def inline_examples(name, text):
 
 
 def entries_without_example(name, text):
-    """Every built-in's entry shows an example, so a new entry cannot come without one."""
-    if name != os.path.join("docs", "builtins.md"):
+    """Every built-in's and library function's entry shows an example, so a new entry cannot
+    come without one."""
+    if name not in (os.path.join("docs", "builtins.md"), os.path.join("docs", "library.md")):
         return []
     sections = re.split(r"^(?=### )", text, flags=re.M)[1:]
     return [f"{name}: the entry {s.splitlines()[0]!r} shows no example" for s in sections

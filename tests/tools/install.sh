@@ -52,7 +52,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
         (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/in-prefix"
         diff "$work/in-prefix" "$work/in-deb" >"$work/diff" || fail "package and install differ: $(cat "$work/diff")"
         depends=$(dpkg-deb -f "$deb" Depends)
-        for needed in libqt6widgets6 libqt6gui6 libqt6network6 libqt6multimedia6 qt6-qpa-plugins; do
+        for needed in libqt6widgets6 libqt6gui6 libqt6network6 libqt6multimedia6 qt6-qpa-plugins libpcre2-8; do
             grep -q "$needed" <<<"$depends" || fail "package does not depend on $needed: $depends"
         done
         dpkg-deb -x "$deb" "$work/root"

@@ -144,6 +144,17 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "s.zoq:4:27: error: Wrong number of arguments for mid().\n"
          "s.zoq:5:15: error: Function undefined: Len (built-in names are written in lower case: "
          "len)\n"},
+        {"library calls",
+         "function main()\n{\n    screenout sqrt(4) & sqrt(4, 2) & min(1) & Sort(1);\n"
+         "    screenout round(1) & rematch(\"a\") & sorrt(1);\n}\n"
+         "function round(a, b)\n{\n}\n",
+         "s.zoq:3:15: error: Wrong number of arguments for sqrt().\n"
+         "s.zoq:3:38: error: Wrong number of arguments for min().\n"
+         "s.zoq:3:47: error: Function undefined: Sort (built-in names are written in lower case: "
+         "sort)\n"
+         "s.zoq:4:15: error: Wrong number of arguments for round().\n"
+         "s.zoq:4:26: error: Wrong number of arguments for rematch().\n"
+         "s.zoq:4:41: error: Function undefined: sorrt (did you mean sort?)\n"},
         {"misspelt names",
          "function main()\n{\n    newvar total = 1;\n    screenout totl + lenn(\"x\") + helpr(1);\n"
          "}\nfunction helper(a)\n{\n}\n",

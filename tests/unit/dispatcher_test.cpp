@@ -106,5 +106,46 @@ TEST(BuiltinTable, ChecksArgumentCounts) {
     }
 }
 
+// The library's names yield to the script's functions, the 56 built-ins do not: a script that
+// declares its own sqrt or sort keeps calling it, whatever the letter case of its declaration,
+// in the full evaluation and in the quick one alike.
+TEST(LibraryNames, YieldToTheScriptsFunctions) {
+    TestRuntime t;
+    t.defineFunction("main", "", "");
+    t.defineFunction("sqrt", "x", "sqrt = \"own \" & x;");
+    t.defineFunction("Sort", "list", "Sort = \"own sort of \" & list[0];");
+    t.defineFunction("len", "x", "len = \"own len\";");
+    t.rt.CurrentFunction = "main";
+    t.letArray("list", {"b", "a"});
+    t.let("y");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(t.eval("sqrt(4)"), "own 4");
+        EXPECT_EQ(t.eval("sqrt(4) & sqrt(9)"), "own 4own 9");
+        EXPECT_EQ(t.eval("y = sqrt(16)"), "");
+        EXPECT_EQ(t.value("y"), "own 16");
+        EXPECT_EQ(t.eval("SQRT(1)"), "own 1");
+        EXPECT_EQ(t.eval("sort(list)"), "own sort of b");
+        EXPECT_EQ(t.eval("len(\"abc\")"), "3");
+        EXPECT_EQ(t.eval("round(2.5)"), "3");
+        EXPECT_EQ(t.eval("y = round(2.5) + 1"), "");
+        EXPECT_EQ(t.value("y"), "4");
+    }
+}
+
+TEST(LibraryNames, AreTheLibrarysWithoutAScriptFunction) {
+    TestRuntime t;
+    EXPECT_EQ(t.eval("sqrt(16) + sqrt(9)"), "7");
+    EXPECT_EQ(t.failure("Sqrt(16)").message, "Function undefined: Sqrt");
+    t.defineFunction("main", "", "");
+    t.defineFunction("other", "", "other = 1;");
+    t.rt.CurrentFunction = "main";
+    EXPECT_EQ(t.eval("sqrt(16) & other()"), "41");
+    EXPECT_EQ(t.failure("SQRT(16)").message, "Function undefined: SQRT");
+    // A function declared later (the prompt's entries) takes the name over from then on.
+    t.defineFunction("sqrt", "x", "sqrt = \"own\";");
+    ++t.rt.functionTableChanges;
+    EXPECT_EQ(t.eval("sqrt(16) & other()"), "own1");
+}
+
 }  // namespace
 }  // namespace zoq

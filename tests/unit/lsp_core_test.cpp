@@ -117,9 +117,12 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
     EXPECT_EQ(reference.find("text"), nullptr);
 }
 
-// The reference built into the tool describes every built-in of the dispatcher's table.
+// The reference built into the tool describes every built-in of the dispatcher's tables, the
+// library's too.
 TEST(LspReference, DescribesEveryBuiltin) {
-    for (const BuiltinFunction& builtin : AllBuiltins()) {
+    std::vector<BuiltinFunction> all(AllBuiltins().begin(), AllBuiltins().end());
+    all.insert(all.end(), LibraryFunctions().begin(), LibraryFunctions().end());
+    for (const BuiltinFunction& builtin : all) {
         const ReferenceEntry* entry = BuiltInReference().find(std::string(builtin.name));
         ASSERT_NE(entry, nullptr) << builtin.name;
         EXPECT_TRUE(entry->callable) << builtin.name;

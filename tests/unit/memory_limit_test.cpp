@@ -31,6 +31,10 @@ const std::string kSharedArray =
     "newvar a[20000], b[0], i, t = \"0123456789\";\r\nfor i = 1 to 8;\r\nt = t & t;\r\nnext "
     "i;\r\nfor i = 0 to 20000;\r\na[i] = t;\r\nnext i;\r\nfor i = 1 to 2;\r\na[0] = 1 + "
     "1;\r\nb = a;\r\nnext i;\r\n";
+// A map holds its keys and values in memory of the process, which the limit counts.
+const std::string kGrowingMap =
+    "newvar i = 0, v = string(1000, \"x\");\r\ndo while 1;\r\nmap_set(\"m\", i, v);\r\ni++;\r\n"
+    "loop\r\n";
 const std::string kHandled =
     "function error(type, text, proc, char)\r\n{\r\nscreenput \"handled: \" & type & \": \" & "
     "left(text, 13);\r\nend;\r\n}\r\nfunction main()\r\n{\r\nnewvar s = \"0123456789\";\r\ndo "
@@ -83,6 +87,13 @@ TEST_F(LimitedMemory, GrowthEndsInAReportedOutOfMemory) {
         EXPECT_EQ(outcome.text, c.text);
         EXPECT_LT(MemoryInUse(), MemoryLimit()) << "the grown values were not freed";
     }
+}
+
+// The growth stops in the call or in a statement around it, whichever takes the last bytes.
+TEST_F(LimitedMemory, AGrowingMapEndsInAReportedOutOfMemory) {
+    const Outcome outcome = run(kGrowingMap);
+    EXPECT_NE(outcome.report.find(": Out of memory"), std::string::npos) << outcome.report;
+    EXPECT_LT(MemoryInUse(), MemoryLimit()) << "the map was not freed with its run";
 }
 
 TEST(MemoryLimit, SizesAndTheDefault) {

@@ -42,6 +42,10 @@ syn match zoqBuiltin "\<\%(isarray\|isempty\|ubound\|join\|split\|dsplit\|array\
 syn match zoqBuiltin "\<\%(console\.length\|conlen\|console\.gettext\|getconsole\)\ze("
 syn match zoqBuiltin "\<\%(console\.setstart\|setstart\|console\.settext\|setconsole\)\ze("
 syn match zoqBuiltin "\<\%(debug\|console\.lock\)\ze("
+syn match zoqBuiltin "\<\%(same\|format\|lpad\|rpad\|startswith\|endswith\|rematch\|refind\|rereplace\)\ze("
+syn match zoqBuiltin "\<\%(sqrt\|abs\|min\|max\|round\|floor\|ceil\|pow\|log\|exp\|sin\|cos\|tan\|atan\|atan2\)\ze("
+syn match zoqBuiltin "\<\%(sort\|reverse\|slice\|map_set\|map_get\|map_has\|map_delete\|map_count\|map_keys\|map_clear\)\ze("
+syn match zoqBuiltin "\<\%(args\|exitcode\|getenv\|clock\|date\)\ze("
 
 hi def link zoqComment Comment
 hi def link zoqTodo Todo

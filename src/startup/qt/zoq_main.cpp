@@ -80,6 +80,7 @@ int runCommand(char* programName, const Args& args) {
     for (size_t k = i + 1; k < args.size(); ++k) {
         if (k > i + 1) request.options.commandLine += ' ';
         request.options.commandLine += args[k];
+        request.options.commandWords.push_back(args[k]);
     }
     if (request.options.forceDevMode && !request.options.commandLine.empty())
         return usageError("run", "--debug takes no script arguments");

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1) request.options.commandLine += ' ';
         request.options.commandLine += argv[i];
+        request.options.commandWords.emplace_back(argv[i]);
     }
     return zoq::launch(argv[0], request);
 }
