@@ -17,7 +17,9 @@ const char* const kLspUsage = "zoq lsp [--stdio]";
 
 const char* const kRunHelp =
     "Runs SCRIPT straight from its file, as an application runs its own script.\n"
-    "The ARGs, joined by single blanks, are its command line (zoq.args, zoq.command).\n"
+    "The ARGs, joined by single blanks, are its command line (zoq.args, zoq.command);\n"
+    "a word with a blank stands in double quotes, a quote in it is written \\\".\n"
+    "SCRIPT - reads the script from stdin.\n"
     "Bare LF line ends become CR LF and a first line starting with #! is blanked.\n"
     "\n"
     "Options:\n"
