@@ -62,8 +62,9 @@ bool isRunOption(const std::string& word) {
            word == "--raw";
 }
 
-int runCommand(char* programName, const Args& args) {
+int runCommand(char* programName, const Args& args, bool shortForm = false) {
     zoq::LaunchRequest request;
+    request.shortForm = shortForm;
     bool raw = false;
     size_t i = 0;
     for (; i < args.size() && args[i].rfind("-", 0) == 0 && args[i] != kStdinScript; ++i) {
@@ -250,7 +251,7 @@ int shorthand(char* programName, const Args& args) {
     const bool wordOnly = first.find_first_of("./") == std::string::npos;
     if (first.rfind("-", 0) != 0 && wordOnly && access(first.c_str(), F_OK) != 0)
         return usageError("", "unknown command '" + first + "' (and no script of that name)");
-    return runCommand(programName, args);
+    return runCommand(programName, args, true);
 }
 
 }  // namespace
