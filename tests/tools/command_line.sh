@@ -102,6 +102,10 @@ printf 'screenput 1;\nscreenput nothere;\n' >"$work/bad.zoq"
 # --version names the project's version.
 version=$(sed -n 's/^project(zoq VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 expect "version" 0 "zoq $version"$'\n' "" "$zoq" --version
+expect "version with an extra word" 2 "" "zoq: unexpected argument 'extra'"$'\n'"$usage" \
+    "$zoq" --version extra
+expect "help with an extra word" 2 "" "zoq: unexpected argument 'run'"$'\n'"$usage" \
+    "$zoq" --help run
 
 # --help, -h and help give one text, which holds the usage block; each command's help starts
 # with the usage line its usage errors show.

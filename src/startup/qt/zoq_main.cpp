@@ -263,6 +263,8 @@ int main(int argc, char** argv) {
     if (args.empty()) return usageError("", "no command or script given");
     const std::string command = args[0];
     const Args rest(args.begin() + 1, args.end());
+    const bool option = command == "--help" || command == "-h" || command == "--version";
+    if (option && !rest.empty()) return usageError("", "unexpected argument '" + rest[0] + "'");
     if (command == "--help" || command == "-h") return helpCommand({});
     if (command == "--version") {
         std::printf("zoq %s\n", ZOQ_VERSION);
