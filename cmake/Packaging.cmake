@@ -28,10 +28,16 @@ install(FILES ${ZOQ_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md cmake/copyright ${ZOQ_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/examples)
-# Vim reads share/vim/vimfiles on Debian; the TextMate grammar waits for an editor to load it.
-install(FILES editors/vim/syntax/zoq.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
-install(FILES editors/vim/ftdetect/zoq.vim
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+# Vim reads share/vim/vimfiles on Debian, Neovim share/nvim/site (there also the language
+# server's plugin, which starts `zoq lsp` for Zoq scripts); the TextMate grammar waits for an
+# editor to load it. Neovim's syntax and file type files are Vim's own.
+foreach(site vim/vimfiles nvim/site)
+    install(FILES editors/vim/syntax/zoq.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/${site}/syntax)
+    install(FILES editors/vim/ftdetect/zoq.vim
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/${site}/ftdetect)
+endforeach()
+install(FILES editors/nvim/plugin/zoq.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/plugin)
+install(FILES editors/nvim/lua/zoq.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/lua)
 # The npm modules that scripts/setup puts beside the VS Code extension are for building it only.
 install(DIRECTORY editors/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zoq/editors
         PATTERN node_modules EXCLUDE PATTERN package-lock.json EXCLUDE)

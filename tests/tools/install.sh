@@ -20,7 +20,9 @@ for file in bin/zoq bin/zoqhost share/man/man1/zoq.1.gz share/doc/zoq/copyright 
             share/doc/zoq/changelog.gz share/doc/zoq/README.md share/doc/zoq/language.md \
             share/doc/zoq/images/window.png share/zoq/examples/hello.zoq \
             share/zoq/examples/guess.zoq share/vim/vimfiles/syntax/zoq.vim \
-            share/vim/vimfiles/ftdetect/zoq.vim \
+            share/vim/vimfiles/ftdetect/zoq.vim share/nvim/site/syntax/zoq.vim \
+            share/nvim/site/ftdetect/zoq.vim share/nvim/site/plugin/zoq.lua \
+            share/nvim/site/lua/zoq.lua \
             share/zoq/editors/textmate/syntaxes/zoq.tmLanguage.json; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -51,7 +53,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.lo
         fail "cpack made no .deb"
     else
         dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort >"$work/in-deb"
-        (cd "$prefix" && find . -type f | sed 's|^\./||' | sort) >"$work/in-prefix"
+        (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/in-prefix"
         diff "$work/in-prefix" "$work/in-deb" >"$work/diff" || fail "package and install differ: $(cat "$work/diff")"
         depends=$(dpkg-deb -f "$deb" Depends)
         for needed in libqt6widgets6 libqt6gui6 libqt6network6 libqt6multimedia6 qt6-qpa-plugins; do
