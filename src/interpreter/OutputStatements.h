@@ -34,7 +34,7 @@ Ending ScreenStatement(Runtime& rt, BodyRun& run);
 void Pause(Runtime& rt, const std::string& seconds);
 // Types text out one character at a time (console or window), events and the pause after each.
 void WriteText(Runtime& rt, const std::string& textToPut);
-// The close button's path: `~main`, then the program ends.
-[[noreturn]] void CloseProgram(Runtime& rt);
+// The close button's path: `~main`, then the program ends with the status.
+[[noreturn]] void CloseProgram(Runtime& rt, int status = 0);
 
 }  // namespace zoq

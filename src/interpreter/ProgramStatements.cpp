@@ -78,7 +78,7 @@ Ending PakEndStatement(Runtime& rt, BodyRun& /*run*/) {
 // Also the close button's handler, which runs in a window event: a fault must not leave here.
 // While `~main` runs (at the end of `main` or for an earlier close), closing ends the program at
 // once: an end; inside `~main` would otherwise start `~main` again, without end.
-void CloseProgram(Runtime& rt) {
+void CloseProgram(Runtime& rt, int status) {
     if (!mainEndRunning(rt)) {
         try {
             deMain(rt);
@@ -86,7 +86,7 @@ void CloseProgram(Runtime& rt) {
             ReportError(rt, kind::RunTime, fault.what(), rt.ScanPosition);
         }
     }
-    endProgram(rt, 0);
+    endProgram(rt, status);
 }
 
 }  // namespace zoq

@@ -18,6 +18,9 @@ const char* const kSystemVariables[] = {"zoq.systemfolder", "zoq.crlf", "zoq.pat
 
 // Words of the language that start no statement of their own.
 const char* const kOtherKeywords[] = {"function", "then", "elseif", "to", "step", "preserve"};
+// Words that belong to another statement show that statement's entry.
+const std::pair<const char*, const char*> kPartOf[] = {
+    {"then", "if"}, {"to", "for"}, {"step", "for"}, {"preserve", "resize"}};
 
 std::string documentation(const std::string& name) {
     const ReferenceEntry* entry = BuiltInReference().find(name);
@@ -142,7 +145,10 @@ std::optional<HoverText> Hover(const AnalyzedDocument& analyzed, const Position&
         return HoverText{"```\n" + declarationLine(document, info) + "\n```\n", range};
     }
     if (FindLibraryFunction(name.name)) return HoverText{documentation(name.name), range};
-    const std::string word = lowerText(name.name);
+    std::string word = lowerText(name.name);
+    for (const auto& [part, statement] : kPartOf) {
+        if (word == part) word = statement;
+    }
     const ReferenceEntry* entry = BuiltInReference().find(word);
     if (entry && !entry->callable) return HoverText{entry->markdown, range};
     if (entry || !isKeyword(word)) return std::nullopt;

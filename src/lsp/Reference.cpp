@@ -1,5 +1,6 @@
 #include "lsp/Reference.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -52,6 +53,12 @@ std::string trimBody(std::vector<std::string> lines) {
     return body;
 }
 
+// A built-in's heading: `name(args)`.
+bool isCall(const std::string& title) {
+    const size_t open = title.find('(');
+    return open != std::string::npos && title.back() == ')' && leadingName(title).size() == open;
+}
+
 bool isHeading(const std::string& line) {
     return !line.empty() && line[0] == '#';
 }
@@ -67,7 +74,7 @@ void Reference::addHeading(const std::string& title, const std::string& body) {
     ReferenceEntry entry;
     entry.title = title;
     const size_t open = title.find('(');
-    if (open != std::string::npos && title.back() == ')' && leadingName(title).size() == open) {
+    if (isCall(title)) {
         entry.callable = true;
         std::string inner = title.substr(open + 1, title.size() - open - 2);
         for (char& c : inner) {
@@ -132,6 +139,7 @@ void Reference::addDocument(const std::string& markdown) {
             const std::string title = trimBlanks(line.substr(line.find(' ') + 1));
             ReferenceEntry section;
             section.title = title;
+            section.callable = isCall(title);
             section.markdown = "**" + title + "**\n\n" +
                                trimBody({lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                          lines.begin() + static_cast<std::ptrdiff_t>(end)});
@@ -180,31 +188,71 @@ std::vector<std::string> namesIn(const std::string& code) {
     return names;
 }
 
-// Whether the section shows the word in code: a code span or an indented code line.
-bool showsInCode(const ReferenceEntry& section, const std::string& word) {
-    std::vector<std::string> code = codeSpans(section.markdown);
-    for (const std::string& line : splitLines(section.markdown)) {
-        if (line.rfind("    ", 0) == 0) code.push_back(line);
-    }
-    for (const std::string& piece : code) {
-        for (const std::string& name : namesIn(piece)) {
-            if (name == word) return true;
+// The code a section shows: the code spans of its text, in order, then its indented code lines
+// and the lines of its fenced examples.
+struct SectionCode {
+    std::vector<std::string> spans;
+    std::vector<std::string> lines;
+};
+
+SectionCode codeOf(const std::string& markdown) {
+    SectionCode code;
+    bool fenced = false;
+    for (const std::string& line : splitLines(markdown)) {
+        if (line.rfind("```", 0) == 0) {
+            fenced = !fenced;
+        } else if (fenced || line.rfind("    ", 0) == 0) {
+            code.lines.push_back(line);
+        } else {
+            for (const std::string& span : codeSpans(line))
+                code.spans.push_back(span);
         }
     }
-    return false;
+    return code;
+}
+
+// How well a section describes a keyword that has no entry of its own, by what its code shows:
+// the keyword alone as the first code of its text (`newvar` declares…), the keyword alone, a
+// statement it starts (`resize list, 20;`), or the word somewhere (a name in `for i = 1 to 3`).
+// A built-in's entry shows a keyword only in passing, in its examples (`newvar t` of `rpn`), and
+// its words in its messages ("Invalid procedure call"): it ranks below every other section.
+// 0: the section does not show the word.
+int mentionRank(const ReferenceEntry& section, const std::string& word) {
+    const SectionCode code = codeOf(section.markdown);
+    int rank = 0;
+    const auto weigh = [&](const std::string& piece, bool first) {
+        const std::vector<std::string> names = namesIn(piece);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != word) continue;
+            const bool alone = lowerText(trimBlanks(piece)) == word;
+            const bool starts = i == 0 && leadingName(piece) == word;
+            rank = std::max(rank, alone ? (first ? 4 : 3) : starts ? 2 : 1);
+        }
+    };
+    for (size_t i = 0; i < code.spans.size(); ++i)
+        weigh(code.spans[i], i == 0);
+    for (const std::string& line : code.lines)
+        weigh(line, false);
+    if (rank == 0) return 0;
+    return section.callable ? 1 : rank + 1;
 }
 
 }  // namespace
 
 const ReferenceEntry* Reference::findMention(const std::string& word) const {
-    const ReferenceEntry* first = nullptr;
+    const ReferenceEntry* best = nullptr;
+    int bestRank = 0;
     for (const ReferenceEntry& section : sections_) {
-        if (!showsInCode(section, word)) continue;
+        const int rank = mentionRank(section, word);
+        if (rank == 0) continue;
         // A section named after the word ("Functions" for function) is the one to show.
         if (lowerText(section.title).rfind(word, 0) == 0) return &section;
-        if (!first) first = &section;
+        if (rank > bestRank) {
+            best = &section;
+            bestRank = rank;
+        }
     }
-    return first;
+    return best;
 }
 
 const Reference& BuiltInReference() {

@@ -121,6 +121,15 @@ bool awaitsBody(const std::string& text) {
     return start == "function " && text.find('{') == std::string::npos;
 }
 
+std::string EntryReader::typed() const {
+    std::string lines;
+    for (size_t i = 0; i < text_.size(); ++i) {
+        if (text_.compare(i, 2, "\r\n") == 0) continue;
+        lines += text_[i];
+    }
+    return lines;
+}
+
 bool EntryReader::complete() const {
     return !text_.empty() && !awaitsBody(text_) && OpenBlocks(text_) <= 0;
 }

@@ -23,6 +23,8 @@ class EntryReader {
     // The lines joined with CR LF, with the final `;` added; every line ends in CR LF, as in a
     // script file (a comment ends there, and a last `loop` stands alone).
     std::string entry() const { return WithFinalSemicolon(text_) + "\r\n"; }
+    // The lines as typed, joined by LF (the history keeps a block as one item).
+    std::string typed() const;
     void clear() { text_.clear(); }
 
   private:

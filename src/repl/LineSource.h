@@ -14,6 +14,11 @@ class LineSource {
     virtual std::optional<std::string> readLine(bool continuation) = 0;
     // Writes what the source keeps between sessions (a history); nothing by default.
     virtual void saveHistory() {}
+    // A complete entry, its lines joined by LF, before it runs: one item of the history.
+    virtual void remember(const std::string& /*entry*/) {}
+    // Whether a person reads the prompt: the output of an entry then ends its line before the
+    // next prompt, and an error does not change the session's exit status.
+    virtual bool interactive() const { return false; }
 };
 
 // Plain lines from a file descriptor, read one byte at a time, so that nothing after the line

@@ -87,10 +87,11 @@ bool InterruptPending() {
     return interruptSeen != 0;
 }
 
-void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors) {
+bool RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors) {
     ReplSession session(rt, out, errors);
     EntryReader reader;
     for (;;) {
+        if (source.interactive() && reader.empty()) session.endOutputLine();
         std::optional<std::string> line = source.readLine(!reader.empty());
         if (!line) {
             if (!takeInterrupt()) break;
@@ -101,9 +102,11 @@ void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors) {
         reader.addLine(*line);
         if (!reader.complete()) continue;
         const std::string entry = reader.entry();
+        source.remember(reader.typed());
         reader.clear();
         runEntry(session, entry, errors);
     }
+    return session.anyFailed();
 }
 
 }  // namespace zoq

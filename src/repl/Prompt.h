@@ -20,6 +20,7 @@ int InterruptWakeDescriptor();
 void DrainInterruptWakes();
 // Whether Ctrl-C was pressed and the prompt has not seen it yet (the line editor's reads stop).
 bool InterruptPending();
-void RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors);
+// True when an entry met an error.
+bool RunPrompt(Runtime& rt, LineSource& source, FILE* out, FILE* errors);
 
 }  // namespace zoq

@@ -21,6 +21,7 @@ void PromptErrors::collect(const std::string& kind, const std::string& message, 
     std::fwrite(block.data(), 1, block.size(), out_);
     std::fflush(out_);
     failed_ = true;
+    anyFailed_ = true;
     rt_.FinishRequested = true;
     throw Fault(message);
 }

@@ -17,11 +17,14 @@ class PromptErrors : public ErrorCollector {
     void collect(const std::string& kind, const std::string& message, int32_t position) override;
     // A new entry: its first error is shown again.
     void startEntry() { failed_ = false; }
+    // Whether any entry of the session has met an error.
+    bool anyFailed() const { return anyFailed_; }
 
   private:
     Runtime& rt_;
     FILE* out_;
     bool failed_ = false;
+    bool anyFailed_ = false;
 };
 
 }  // namespace zoq

@@ -133,6 +133,13 @@ bool ReplSession::showValue(const std::string& entry) {
     return true;
 }
 
+void ReplSession::endOutputLine() {
+    if (!outputOpen()) return;
+    std::fflush(stdout);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
 // Whether the terminal text grew since the last shown value and ends inside a line, so that the
 // value would be written on after it.
 bool ReplSession::outputOpen() {

@@ -17,6 +17,9 @@ class ReplSession {
     ReplSession(Runtime& rt, FILE* out, FILE* errors);
     // Runs one complete entry (as the entry reader gives it).
     void run(const std::string& entry);
+    // Ends the line the entries' output left open, so that the next prompt starts a line.
+    void endOutputLine();
+    bool anyFailed() const { return errors_.anyFailed(); }
 
   private:
     void defineFunctions(const std::string& entry);

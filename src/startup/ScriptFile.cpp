@@ -80,6 +80,19 @@ std::optional<std::string> ReadScriptFile(const std::string& path, std::string& 
     return bytes;
 }
 
+std::optional<std::string> ReadScriptStream(int fd, std::string& error, int64_t maxBytes) {
+    std::string bytes;
+    if (!readAll(fd, bytes, maxBytes + 1)) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (static_cast<int64_t>(bytes.size()) > maxBytes) {
+        error = tooLarge(maxBytes);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::string NormalizeScript(const std::string& script) {
     std::string out;
     out.reserve(script.size() + script.size() / 16);

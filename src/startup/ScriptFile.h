@@ -16,6 +16,10 @@ inline constexpr int64_t kMaxScriptBytes = int64_t{256} << 20;
 // more than maxBytes + 1 bytes.
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error,
                                           int64_t maxBytes = kMaxScriptBytes);
+// The bytes of a script handed on a descriptor (`zoq run -` reads stdin) up to its end, or
+// nothing when the read fails or passes maxBytes (error tells why).
+std::optional<std::string> ReadScriptStream(int fd, std::string& error,
+                                            int64_t maxBytes = kMaxScriptBytes);
 // Bare LF line ends become CR LF (comments end only at CR LF), and a first line starting with
 // "#!" is blanked with spaces so that positions stay the same.
 std::string NormalizeScript(const std::string& script);

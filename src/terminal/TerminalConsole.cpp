@@ -90,10 +90,14 @@ std::vector<std::string> ownCommand() {
     return command;
 }
 
-bool fedFromFileOrPipe(int fd) {
+// A terminal, a file or a pipe: someone reads or feeds the stream. /dev/null, a closed stream
+// and a socket on stdout or stderr (the desktop's journal) carry nothing a user looks at.
+bool carriesData(int fd) {
+    if (isatty(fd)) return true;
     struct stat info {};
     if (fstat(fd, &info) != 0) return false;
-    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+    const bool served = fd == STDIN_FILENO && S_ISSOCK(info.st_mode);
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || served;
 }
 
 bool hasControllingTerminal() {
@@ -105,10 +109,15 @@ bool hasControllingTerminal() {
 
 }  // namespace
 
+bool startedFromDesktop() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (carriesData(fd)) return false;
+    }
+    return !hasControllingTerminal();
+}
+
 bool lacksTerminal() {
-    if (!environment(kInTerminalVariable).empty()) return false;
-    if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO)) return false;
-    return !fedFromFileOrPipe(STDIN_FILENO) && !hasControllingTerminal();
+    return environment(kInTerminalVariable).empty() && startedFromDesktop();
 }
 
 std::vector<std::string> terminalEmulatorCommand(const std::vector<std::string>& command,

@@ -11,8 +11,11 @@ namespace zoq {
 // The marker the command run inside the emulator carries, so that it never relaunches itself.
 inline constexpr const char* kInTerminalVariable = "ZOQ_IN_TERMINAL";
 
-// No controlling terminal, stdin and stdout no terminals, stdin not fed from a file or a pipe,
-// and not already relaunched.
+// Started as a desktop starts programs: no standard stream is a terminal, a regular file or a
+// pipe (nor stdin a socket: a service's connection), and there is no controlling terminal. A
+// program started from a shell, cron or CI has one of them, however its streams are redirected.
+bool startedFromDesktop();
+// Started from a desktop and not already relaunched.
 bool lacksTerminal();
 
 // The emulator's program and arguments that run `command` in a new terminal window, in `folder`;

@@ -82,19 +82,45 @@ def reference_entry(heading_start):
     raise KeyError(heading_start)
 
 
-def section_showing(word):
-    """The heading of the first section of docs/ whose code spans start with the word."""
-    for name in sorted(os.listdir(os.path.join(ROOT, "docs"))):
-        if name not in ("builtins.md", "files.md", "language.md", "library.md", "sockets.md"):
-            continue
+def reference_texts():
+    texts = []
+    for name in ("builtins.md", "files.md", "language.md", "library.md", "sockets.md"):
         with open(os.path.join(ROOT, "docs", name), encoding="utf-8") as f:
-            text = f.read()
-        for section in re.split(r"^(?=##+ )", text, flags=re.M)[1:]:
-            heading, _, body = section.partition("\n")
-            for span in re.findall(r"`([^`]*)`", body):
-                if re.match(r"[\w.~]*", span.strip()).group(0).lower() == word:
-                    return heading.lstrip("#").strip()
-    raise KeyError(word)
+            texts.append(f.read())
+    return texts
+
+
+# The keywords that have no entry or table row of their own, and the section that describes
+# each: what hover shows for them.
+KEYWORD_SECTIONS = {
+    "newvar": "Variables and arrays", "resize": "Variables and arrays",
+    "preserve": "Variables and arrays", "set": "Scripts, statements and comments",
+    "call": "Scripts, statements and comments", "function": "Functions",
+    "screenin": "Input", "screenpass": "Input", "getch": "Input", "cancel_input": "Input",
+    "switch": "Switch", "case": "Switch", "default": "Switch", "break": "Switch",
+    "endswitch": "Switch", "winsock": "Declaring instances", "sock": "Commands",
+    "then": "if, elseif, else, endif", "to": "for, next, exit_for;",
+    "step": "for, next, exit_for;", "exit_do": "do until, do while, loop",
+    "continue": "do until, do while, loop",
+}
+
+
+def keyword_entry(word):
+    """The first line hover shows for a keyword: its `### ` entry (a heading that lists it), its
+    row of a statement table, or the section KEYWORD_SECTIONS names."""
+    for text in reference_texts():
+        for heading in re.findall(r"^### (.*)$", text, re.M):
+            if re.match(r"[\w.]+\(", heading):
+                continue  # a built-in's entry
+            pieces = re.split(r",| and | / ", heading)
+            if any(re.match(r"\s*([\w.~]*)", p).group(1).lower() == word for p in pieces):
+                return "**%s**" % heading.strip()
+    for text in reference_texts():
+        for row in re.findall(r"^\| (`[^|]*?) *\|", text, re.M):
+            spans = re.findall(r"`([^`]*)`", row)
+            if any(re.match(r"[\w.~]*", s).group(0).lower() == word for s in spans):
+                return row
+    return "**%s**" % KEYWORD_SECTIONS[word]
 
 
 def documented_builtins():
@@ -338,13 +364,43 @@ class Protocol(unittest.TestCase):
             ("system variable", at(self.text, "zoq.crlf", within=2), "System variables"),
             ("script function", at(self.text, "add(1, 2)"), "function add(a, b)"),
             ("keyword shown in a section", at(self.text, "newvar total"),
-             "**%s**" % section_showing("newvar")),
+             "**Variables and arrays**"),
         ]
         for name, params, expected in cases:
             with self.subTest(name):
                 hover = self.result("textDocument/hover", params)
                 self.assertIn(expected.splitlines()[0], hover["contents"]["value"])
         self.assertIsNone(self.result("textDocument/hover", at(self.text, "1, 2")))
+
+    def test_hover_shows_each_keyword_and_builtin_its_own_entry(self):
+        """Every word completion offers as a keyword or a built-in, alone in a document."""
+        self.server.initialize()
+        self.open("x\n")
+        items = self.result("textDocument/completion", at("x\n", "x"))["items"]
+        keywords = {re.match(r"[\w.~]+", i["label"]).group(0) for i in items if i["kind"] == 14}
+        builtins = {i["label"] for i in items if i["kind"] == 3}
+        self.assertGreater(len(keywords), 50)
+        self.assertEqual(builtins, documented_builtins())
+        version = 1
+        for word in sorted(keywords | builtins):
+            text = word + ("(1)\n" if word in builtins else " x;\n")
+            version += 1
+            self.server.notify("textDocument/didChange", {
+                "textDocument": {"uri": URI, "version": version},
+                "contentChanges": [{"text": text}]})
+            with self.subTest(word):
+                hover = self.result("textDocument/hover", at(text, word, within=1))
+                self.assertIsNotNone(hover)
+                shown = hover["contents"]["value"]
+                if word in builtins:
+                    forms = [h for t in reference_texts()
+                             for h in re.findall(r"^### (%s\(.*)$" % re.escape(word), t, re.M)]
+                    self.assertTrue(forms)
+                    for form in forms:
+                        self.assertIn("```\n%s\n```" % form.strip(), shown)
+                    self.assertTrue(shown.startswith("```\n%s(" % word), shown[:60])
+                else:
+                    self.assertEqual(shown.splitlines()[0], keyword_entry(word))
 
     def test_signature_help(self):
         self.server.initialize()

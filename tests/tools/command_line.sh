@@ -70,9 +70,42 @@ chmod +x "$work/tool"
 expect "a #! script runs as a program" 0 "shebang x y" "" \
     env PATH="$(dirname "$zoq"):$PATH" "$work/tool" x y
 
+# The command line keeps the words' quoting as the first platform wrote it, so that dsplit gives
+# the words back; plain words are joined by single blanks.
+printf 'newvar w[], i;\nw = dsplit(zoq.args, " ");\nfor i = 0 to ubound(w) step 1;\nscreenput "[" & w[i] & "]";\nnext i;\n' >"$work/words.zoq"
+expect "words keep their quoting" 0 '[one]["two three"]["a \"b\""][C:\x][""][end]' "" \
+    "$zoq" run "$work/words.zoq" one "two three" 'a "b"' 'C:\x' '' end
+expect "the shorthand keeps it too" 0 '[one]["two three"]' "" "$zoq" "$work/words.zoq" one "two three"
+expect "an application keeps it too" 0 'args=x "y z"' "" \
+    bash -c '"$1" build "$2" -o "$3" && "$3" x "y z"' - "$zoq" "$work/s.zoq" "$work/app-args"
+rm -f "$work/app-args"
+
+# "-" is the script read from stdin; its input statements then meet the end of the input, which
+# ends the program as closing the window does.
+printf 'screenput "stdin " & zoq.args & " " & zoq.file;\nnewvar a;\nscreenin a;\nscreenput "not reached";\n' >"$work/stdin.zoq"
+expect_stdin() {
+    local name=$1 status=$2 out=$3 err=$4 input=$5
+    shift 5
+    "$@" <"$input" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" = "$status" ] || fail "$name: status $got, expected $status"
+    cmp -s "$work/out" <(printf '%s' "$out") || fail "$name: stdout: $(od -c "$work/out" | head -3)"
+    cmp -s "$work/err" <(printf '%s' "$err") || fail "$name: stderr: $(od -c "$work/err" | head -3)"
+}
+expect_stdin "run -" 0 "stdin a \"b c\" stdin.EXE" "" "$work/stdin.zoq" "$zoq" run - a "b c"
+expect_stdin "zoq -" 0 "stdin  stdin.EXE" "" "$work/stdin.zoq" "$zoq" -
+printf 'screenput 1;\nscreenput nothere;\n' >"$work/bad.zoq"
+"$zoq" run - <"$work/bad.zoq" >/dev/null 2>"$work/err"
+[ $? = 1 ] || fail "an error of a script from stdin: status"
+[ "$(tail -1 "$work/err")" = "at <stdin>:2:1" ] || fail "the error place of stdin: $(tail -1 "$work/err")"
+
 # --version names the project's version.
 version=$(sed -n 's/^project(zoq VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 expect "version" 0 "zoq $version"$'\n' "" "$zoq" --version
+expect "version with an extra word" 2 "" "zoq: unexpected argument 'extra'"$'\n'"$usage" \
+    "$zoq" --version extra
+expect "help with an extra word" 2 "" "zoq: unexpected argument 'run'"$'\n'"$usage" \
+    "$zoq" --help run
 
 # --help, -h and help give one text, which holds the usage block; each command's help starts
 # with the usage line its usage errors show.

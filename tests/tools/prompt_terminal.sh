@@ -40,14 +40,20 @@ wait_for(b"zoq> ")
 os.write(fd, b'screenput "typed" & "here";\r')
 wait_for(b"typedhere")
 wait_for(b"zoq> ")
-os.write(fd, b"\x04")
+# The prompt may show before the editor has put the terminal in its own mode: a Ctrl-D typed in
+# that moment reaches it as a NUL (the terminal's end-of-file mark), which changes no line.
+# Ctrl-D is typed again each second until the session ends.
 end = time.time() + 10
+typed = 0
 while True:
     done, status = os.waitpid(pid, os.WNOHANG)
     if done:
         break
     if time.time() > end:
         give_up("Ctrl-D did not end the session: %r" % seen)
+    if time.time() >= typed + 1:
+        os.write(fd, b"\x04")
+        typed = time.time()
     time.sleep(0.05)
 if os.waitstatus_to_exitcode(status) != 0:
     sys.exit("status %d" % os.waitstatus_to_exitcode(status))

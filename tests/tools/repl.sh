@@ -13,12 +13,14 @@ fail() {
 export ZOQ_TYPE_DELAY=0 HOME="$work"
 unset XDG_DATA_HOME
 
-# expect NAME INPUT STDOUT [STDERR]: the session's stdout and stderr and status 0.
+# expect NAME INPUT STDOUT [STDERR]: the session's stdout and stderr, and its status: from a
+# pipe, as here, an error makes it 1 at the end of the input, as python3 and lua do; else 0.
 expect() {
     printf '%s' "$2" >"$work/in"
     timeout 20 "$zoq" repl <"$work/in" >"$work/out" 2>"$work/err"
-    local status=$?
-    [ "$status" = 0 ] || fail "$1: status $status"
+    local status=$? want=0
+    case "${4-}" in *"Zoq Error"*) want=1 ;; esac
+    [ "$status" = "$want" ] || fail "$1: status $status, expected $want"
     [ "$(cat "$work/out")" = "$3" ] || fail "$1: stdout [$(cat "$work/out")]"
     [ "$(cat "$work/err")" = "${4-}" ] || fail "$1: stderr [$(cat "$work/err")]"
 }
@@ -60,6 +62,12 @@ expect "error inside a function" \
 expect "a failed entry keeps the variables" \
     $'newvar k = 5;\nk = k + nothere;\nk\n' '5' "$(undefined_block nothere '(Main) (PID: 1)' 1)"
 expect "end; ends the session" $'screenput "a";\nend;\nscreenput "b";\n' 'a'
+printf 'y + 1\n' | "$zoq" repl >/dev/null 2>&1
+[ $? = 1 ] || fail "an error from a pipe: the status is not 1"
+printf 'y + 1\nend;\n' | "$zoq" repl >/dev/null 2>&1
+[ $? = 0 ] || fail "end; after an error: its status is not 0"
+# Output without a line break ends its line only before a prompt someone reads: not here.
+expect "output without a line break from a pipe" $'screenput "a";\nscreenput "b";\n' 'ab'
 expect "~main runs at the end of the input" \
     $'function ~main() {\nscreenput "bye";\n}\nscreenput "hi";\n' 'hibye'
 expect "an input statement takes its line and no more" \

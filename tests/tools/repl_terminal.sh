@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # zoq alone on a terminal (tmux gives it one): the prompt with libedit, a value shown, a block on
-# the second prompt, Ctrl-C at the prompt dropping the line, the history recalled with the Up key
-# and kept in the user's data folder for the next session, Ctrl-D ending the session.
+# the second prompt, output without a line break ending its line before the next prompt, Tab
+# completing names (the session's own too), Up recalling a whole block, Ctrl-C at the prompt
+# dropping the line, the history kept in the user's data folder for the next session, an error
+# that leaves the status alone, Ctrl-D ending the session.
 set -u
 zoq=$(realpath "$1")
 command -v tmux >/dev/null || { echo "FAIL tmux is not installed (scripts/setup installs it)"; exit 1; }
@@ -50,6 +52,34 @@ screen_has "...>" || fail "no second prompt in an open block"
 type_line 'screenput "s" & "ix";'
 type_line 'endif'
 screen_has "six" || fail "the block's output"
+t capture-pane -p -t "$session" | grep -q "sixzoq>" && fail "the prompt runs on after the output"
+# Up recalls the whole block, and Enter runs it again.
+t send-keys -t "$session" Up
+screen_has 'endif' || fail "Up does not recall the block"
+[ "$(t capture-pane -p -t "$session" | grep -c '^\(\.\.\.> \)\?screenput "s" & "ix";$')" = 2 ] ||
+    fail "the recalled block lacks its inner line"
+t send-keys -t "$session" Enter
+for _ in $(seq 300); do
+    [ "$(t capture-pane -p -t "$session" | grep -c '^six$')" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(t capture-pane -p -t "$session" | grep -c '^six$')" -ge 2 ] || fail "the recalled block did not run"
+# Tab completes a variable of the session, a built-in statement and a system variable.
+type_line 'newvar counter = 500'
+t send-keys -t "$session" -l 'coun'
+t send-keys -t "$session" Tab
+t send-keys -t "$session" -l ' + 2'
+t send-keys -t "$session" Enter
+screen_has "502" || fail "Tab does not complete the session's variable"
+t send-keys -t "$session" -l 'screenpu'
+t send-keys -t "$session" Tab
+t send-keys -t "$session" -l ' "[" & zoq.cr'
+t send-keys -t "$session" Tab
+t send-keys -t "$session" -l ' & "]"'
+t send-keys -t "$session" -l '\;'
+t send-keys -t "$session" Enter
+screen_has 'zoq> screenput "[" & zoq.crlf & "]";' || fail "Tab does not complete a statement or zoq.crlf"
+screen_has "]" || fail "the completed line did not run"
 t send-keys -t "$session" -l 'dropped line'
 screen_has "dropped line" || fail "the line being typed does not show"
 prompts=$(t capture-pane -p -t "$session" | grep -c '^zoq>')
@@ -65,7 +95,11 @@ screen_has "1006" || fail "the line after Ctrl-C"
 t capture-pane -p -t "$session" | grep -q "dropped line.*1006\|Syntax Error" && fail "the dropped line ran"
 t send-keys -t "$session" Up
 screen_has "zoq> x + 1000" || fail "Up does not recall the last line"
-t send-keys -t "$session" C-u C-d
+# An error at a person's prompt shows its block and leaves the status alone.
+t send-keys -t "$session" C-u
+type_line 'nothere + 1'
+screen_has "Undefined variable 'nothere'" || fail "no error block"
+t send-keys -t "$session" C-d
 screen_has "ENDED 0" || fail "Ctrl-D does not end the session with status 0"
 history="$work/.local/share/Zoq/repl_history"
 [ -f "$history" ] || fail "no history file in the user's data folder"
@@ -79,7 +113,7 @@ session="$session-2"
 start
 screen_has "zoq>" || fail "no prompt in the second session"
 t send-keys -t "$session" Up
-screen_has "zoq> x + 1000" || fail "the history of the last session is not recalled"
+screen_has "zoq> nothere + 1" || fail "the history of the last session is not recalled"
 t send-keys -t "$session" C-u
 type_line 'end'
 screen_has "ENDED 0" || fail "end; does not end the session"

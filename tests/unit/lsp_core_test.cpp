@@ -117,6 +117,27 @@ TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
     EXPECT_EQ(reference.find("text"), nullptr);
 }
 
+// A keyword without an entry of its own gets the section that introduces it, not a built-in's
+// entry that shows it in an example or a message, nor a section that names it in passing.
+TEST(LspReference, FindsTheSectionThatIntroducesAKeyword) {
+    Reference reference;
+    reference.addDocument(
+        "### rpn(text)\n- Example: after `newvar t = 1;`, `rpn(t)` gives `1`.\n"
+        "### asc(text)\nReports \"Invalid procedure `call` or argument\".\n"
+        "## Scripts\n- It runs `main`; only its `newvar` statements count; `call f(1);` calls.\n"
+        "## Variables\n```zoq\nnewvar a = 1;\n```\n- `newvar` declares variables.\n"
+        "- `resize list, 20;` empties the array.\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"newvar", "Variables"}, {"call", "Scripts"}, {"resize", "Variables"}};
+    for (const auto& [word, title] : cases) {
+        ASSERT_NE(reference.findMention(word), nullptr) << word;
+        EXPECT_EQ(reference.findMention(word)->title, title) << word;
+    }
+    // Shown only in a built-in's entry, the keyword still gets that entry.
+    ASSERT_NE(reference.findMention("t"), nullptr);
+    EXPECT_EQ(reference.findMention("t")->title, "rpn(text)");
+}
+
 // The reference built into the tool describes every built-in of the dispatcher's tables, the
 // library's too.
 TEST(LspReference, DescribesEveryBuiltin) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "repl/Completion.h"
 #include "repl/EntryReader.h"
 
 namespace zoq {
@@ -71,6 +72,8 @@ TEST(PromptEntry, GathersLinesUntilTheBlockCloses) {
         EXPECT_EQ(reader.complete(), complete) << line;
     }
     EXPECT_EQ(reader.entry(), "if x = 1 then\r\n  screenput \"endif\";\r\nendif\r\n");
+    // The history keeps the block as typed, one item of LF-separated lines.
+    EXPECT_EQ(reader.typed(), "if x = 1 then\n  screenput \"endif\";\nendif");
     reader.clear();
     EXPECT_TRUE(reader.empty());
 }
@@ -96,6 +99,35 @@ TEST(PromptEntry, BlankLinesMakeNoEntry) {
     reader.addLine("x");
     EXPECT_TRUE(reader.complete());
     EXPECT_EQ(reader.entry(), "x;\r\n");
+}
+
+// Tab at the prompt offers what the language server offers, narrowed to the word being typed,
+// and knows the session's own functions and variables.
+TEST(PromptCompletion, OffersTheNamesThatBeginWithTheWord) {
+    const std::string session =
+        "newvar counter = 1;\r\nfunction countdown(n) {\r\nreturn n;\r\n}\r\n";
+    const struct {
+        std::string line;
+        size_t wordStart;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"coun", 0, {"countdown", "counter"}},
+        {"screenput zoq.cr", 10, {"zoq.crlf"}},
+        {"x = len", 4, {"len"}},
+        {"screenpu", 0, {"screenput"}},
+        {"SCREENPU", 0, {"screenput"}},
+        {"x = ", 0, {}},
+        {"nosuchname", 0, {}},
+    };
+    for (const auto& c : cases) {
+        const PromptCompletion got = CompleteAtPrompt(session, c.line);
+        EXPECT_EQ(got.names, c.names) << c.line;
+        if (!c.names.empty()) {
+            EXPECT_EQ(got.wordStart, c.wordStart) << c.line;
+        }
+    }
+    // Without the session before it, its names are unknown.
+    EXPECT_TRUE(CompleteAtPrompt("", "coun").names.empty());
 }
 
 }  // namespace

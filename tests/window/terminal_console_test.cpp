@@ -58,7 +58,8 @@ std::vector<std::string> withFolder(std::vector<std::string> emulator, const std
     return emulator;
 }
 
-// The child's verdict on its own terminal, run in a new session (no controlling terminal).
+// The child's verdict on its own terminal as its exit status, run in a new session (no
+// controlling terminal) with its stdout and stderr on /dev/null, as a desktop starts programs.
 QByteArray lacksTerminalInChild(const QString& stdinFile, bool relaunched) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -66,10 +67,12 @@ QByteArray lacksTerminalInChild(const QString& stdinFile, bool relaunched) {
     if (relaunched) environment.insert(kInTerminalVariable, "1");
     child.setProcessEnvironment(environment);
     child.setStandardInputFile(stdinFile);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
     child.setChildProcessModifier([] { setsid(); });
     child.start(QCoreApplication::applicationFilePath(), {});
     child.waitForFinished(10000);
-    return child.readAllStandardOutput();
+    return QByteArray::number(child.exitCode());
 }
 
 }  // namespace
@@ -225,8 +228,7 @@ class TerminalConsoleTest : public QObject {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (scenarioName() == "lacks terminal") {
-        std::printf("%d", lacksTerminal() ? 1 : 0);
-        return 0;
+        return lacksTerminal() ? 1 : 0;
     }
     TerminalConsoleTest test;
     return QTest::qExec(&test, argc, argv);

@@ -80,10 +80,11 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     WatchInterrupts(rt);
     if (InterruptWakeDescriptor() >= 0)
         rt.events.watch(InterruptWakeDescriptor(), [] { DrainInterruptWakes(); });
-    RunPrompt(rt, *source, stdout, stderr);
+    const bool failed = RunPrompt(rt, *source, stdout, stderr);
     // Ctrl-D leaves the cursor after the prompt: the shell's prompt starts on a line of its own.
-    if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) std::fputs("\n", stdout);
-    CloseProgram(rt);
+    if (source->interactive()) std::fputs("\n", stdout);
+    // Fed from a pipe, as a script is, an error fails the session, as python3 and lua fail.
+    CloseProgram(rt, failed && !source->interactive() ? 1 : 0);
 }
 
 }  // namespace

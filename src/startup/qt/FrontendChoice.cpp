@@ -24,7 +24,10 @@ bool headlessInstead(const std::string& why) {
 // The console of a `dos` program. Started from a desktop without a terminal, it runs again in a
 // terminal emulator and this process ends; otherwise it is this process's stdin and stdout.
 std::unique_ptr<Console> makeConsole(Runtime& rt, bool window) {
-    if (window && lacksTerminal() && relaunchInTerminalEmulator()) endProgram(rt, 0);
+    if (window && lacksTerminal() && relaunchInTerminalEmulator()) {
+        traceFrontend(rt, "terminal emulator");
+        endProgram(rt, 0);
+    }
     auto console = std::make_unique<StdioConsole>();
     console->setEndOfInputHandler([&rt] { endProgram(rt, 0); });
     console->setOutputClosedHandler([&rt] { endProgram(rt, kOutputClosedStatus); });
@@ -32,6 +35,14 @@ std::unique_ptr<Console> makeConsole(Runtime& rt, bool window) {
 }
 
 }  // namespace
+
+void traceFrontend(const Runtime& rt, const std::string& choice) {
+    const char* path = std::getenv("ZOQ_TRACE_FRONTEND");
+    FILE* trace = path && *path ? std::fopen(path, "a") : nullptr;
+    if (!trace) return;
+    std::fprintf(trace, "%s%s %g\n", choice.c_str(), rt.console ? " console" : "", rt.typeDelay);
+    std::fclose(trace);
+}
 
 FrontendRequest requestFromEnvironment(FrontendRequest request) {
     if (request != FrontendRequest::Default) return request;
@@ -67,6 +78,7 @@ Frontends makeFrontends(Runtime& rt, FrontendRequest request, bool consoleMode) 
                                    : nullptr;
     const bool window = parts != nullptr;
     Frontends made;
+    made.window = window;
     if (window) {
         made.frontend = parts->makeFrontend(rt);
         made.errorDialog = parts->makeErrorDialog(rt);

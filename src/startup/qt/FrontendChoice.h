@@ -20,7 +20,12 @@ FrontendRequest requestFromEnvironment(FrontendRequest request);
 // a run without the window starts no Qt here. True when the window will be used.
 bool startApplication(Runtime& rt, FrontendRequest request);
 
+// With ZOQ_TRACE_FRONTEND=FILE, one line on FILE names the choice ("window", "headless" or
+// "terminal emulator"), then "console" in console mode and the pause after each typed character.
+void traceFrontend(const Runtime& rt, const std::string& choice);
+
 struct Frontends {
+    bool window = false;
     std::unique_ptr<Frontend> frontend;
     std::unique_ptr<ErrorDialog> errorDialog;
     std::unique_ptr<Console> console;  // set in console mode only

@@ -12,13 +12,21 @@
 #include "startup/qt/NetworkOnDemand.h"
 #include "startup/qt/QtOnDemand.h"
 #include "startup/qt/SettingsOnDemand.h"
+#include "terminal/TerminalConsole.h"
 #include "variables/Value.h"
 
 namespace zoq {
 
 namespace {
 
-void readEnvironment(Runtime& rt) {
+// The short form's default: where the script writes to a shell's streams, nothing is typed out.
+FrontendRequest shortFormRequest(const LaunchRequest& request, FrontendRequest chosen) {
+    if (!request.shortForm || chosen != FrontendRequest::Default) return chosen;
+    return startedFromDesktop() ? chosen : FrontendRequest::Headless;
+}
+
+void readEnvironment(Runtime& rt, bool typeOut) {
+    if (!typeOut) rt.typeDelay = 0;
     if (const char* delay = std::getenv("ZOQ_TYPE_DELAY")) rt.typeDelay = NumericValue(delay);
     if (const char* dump = std::getenv("ZOQ_TEXT_DUMP")) rt.textDumpPath = dump;
     const char* memory = std::getenv("ZOQ_MAX_MEMORY");
@@ -44,24 +52,26 @@ Frontends prepareFrontends(Runtime& rt, FrontendRequest request, bool consoleMod
     return made;
 }
 
-int run(char* programName, LaunchRequest& request) {
-    const FrontendRequest frontend = requestFromEnvironment(request.frontend);
+int run(char* programName, const LaunchRequest& request) {
+    const FrontendRequest frontend =
+        shortFormRequest(request, requestFromEnvironment(request.frontend));
     // Qt sees only the program's name: the arguments belong to the script.
     PrepareQt(programName, request.options.forceDevMode || request.options.commandLine == "debug");
     Runtime rt;
-    startApplication(rt, frontend);
+    const bool window = startApplication(rt, frontend);
     NetworkOnDemand network(rt);
     rt.sockets.setNetwork(&network);
     installEndSignals(rt);
     flushFilesWhileWaiting(rt);
     SettingsOnDemand settings;
     rt.settings = &settings;
-    readEnvironment(rt);
+    readEnvironment(rt, window || !request.shortForm);
     rt.executablePath =
         request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
+    traceFrontend(rt, frontends.window ? "window" : "headless");
     RunStartup(rt, request.options);
     FinishRun(rt);
 }

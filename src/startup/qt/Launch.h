@@ -13,6 +13,9 @@ struct LaunchRequest {
     FrontendRequest frontend = FrontendRequest::Default;
     StartupOptions options;
     std::string scriptPath;  // `zoq run`: stands in for the executable (zoq.path, zoq.file)
+    // `zoq SCRIPT` (and so a `#!/usr/bin/env zoq` program): started from a shell, it runs
+    // headless and types without a pause, as other interpreters' scripts write to their stdout.
+    bool shortForm = false;
 };
 
 // Runs the program to its end; returns only the exit status of a failed launch. The request's

@@ -1,6 +1,7 @@
 // The tool for script writers: run a script, check it, build an application from it.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/MemoryLimit.h"
 #include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
+#include "startup/CommandLine.h"
 #include "startup/Image.h"
 #include "startup/ScriptFile.h"
 #include "startup/ToolHelp.h"
@@ -30,16 +32,30 @@ int usageError(const std::string& command, const std::string& message) {
     return kUsageError;
 }
 
+// The script named "-" is read from stdin, as python3 and lua read theirs.
+const char* const kStdinScript = "-";
+// How errors name that script, and what stands for its file in zoq.path and zoq.file.
+const char* const kStdinName = "<stdin>";
+const char* const kStdinFile = "stdin";
+
 // The script's text as the interpreter sees it; nothing when it cannot be read (said why).
 std::optional<std::string> loadScript(const std::string& path, bool raw) {
     std::string error;
-    std::optional<std::string> script = zoq::ReadScriptFile(path, error);
+    std::optional<std::string> script = path == kStdinScript
+                                            ? zoq::ReadScriptStream(STDIN_FILENO, error)
+                                            : zoq::ReadScriptFile(path, error);
     if (!script) {
-        std::fprintf(stderr, "zoq: cannot read %s: %s\n", path.c_str(), error.c_str());
+        const std::string name = path == kStdinScript ? kStdinName : path;
+        std::fprintf(stderr, "zoq: cannot read %s: %s\n", name.c_str(), error.c_str());
         return std::nullopt;
     }
     if (raw) return script;
     return zoq::NormalizeScript(*script);
+}
+
+std::string currentFolder() {
+    char folder[PATH_MAX];
+    return getcwd(folder, sizeof folder) ? std::string(folder) : std::string(".");
 }
 
 bool isRunOption(const std::string& word) {
@@ -47,11 +63,12 @@ bool isRunOption(const std::string& word) {
            word == "--raw";
 }
 
-int runCommand(char* programName, const Args& args) {
+int runCommand(char* programName, const Args& args, bool shortForm = false) {
     zoq::LaunchRequest request;
+    request.shortForm = shortForm;
     bool raw = false;
     size_t i = 0;
-    for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
+    for (; i < args.size() && args[i].rfind("-", 0) == 0 && args[i] != kStdinScript; ++i) {
         const std::string& option = args[i];
         if (option == "--") {
             ++i;
@@ -76,18 +93,18 @@ int runCommand(char* programName, const Args& args) {
         if (option == "--raw") raw = true;
     }
     if (i == args.size()) return usageError("run", "run needs a script");
-    request.scriptPath = args[i];
-    for (size_t k = i + 1; k < args.size(); ++k) {
-        if (k > i + 1) request.options.commandLine += ' ';
-        request.options.commandLine += args[k];
-        request.options.commandWords.push_back(args[k]);
-    }
-    if (request.options.forceDevMode && !request.options.commandLine.empty())
+    const std::string& path = args[i];
+    const Args words(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    request.options.commandLine = zoq::JoinCommandLine(words);
+    request.options.commandWords = words;
+    if (request.options.forceDevMode && !words.empty())
         return usageError("run", "--debug takes no script arguments");
-    std::optional<std::string> script = loadScript(request.scriptPath, raw);
+    std::optional<std::string> script = loadScript(path, raw);
     if (!script) return kScriptFailed;
     request.options.scriptText = std::move(*script);
-    request.options.scriptFile = request.scriptPath;
+    const bool fromStdin = path == kStdinScript;
+    request.options.scriptFile = fromStdin ? kStdinName : path;
+    request.scriptPath = fromStdin ? currentFolder() + "/" + kStdinFile : path;
     return zoq::launch(programName, request);
 }
 
@@ -231,12 +248,12 @@ int helpCommand(const Args& args) {
 // file is more likely a mistyped command.
 int shorthand(char* programName, const Args& args) {
     const std::string& first = args[0];
-    if (first.rfind("-", 0) == 0 && first != "--" && !isRunOption(first))
+    if (first.rfind("-", 0) == 0 && first != "--" && first != kStdinScript && !isRunOption(first))
         return usageError("", "unknown option '" + first + "'");
     const bool wordOnly = first.find_first_of("./") == std::string::npos;
     if (first.rfind("-", 0) != 0 && wordOnly && access(first.c_str(), F_OK) != 0)
         return usageError("", "unknown command '" + first + "' (and no script of that name)");
-    return runCommand(programName, args);
+    return runCommand(programName, args, true);
 }
 
 }  // namespace
@@ -248,6 +265,8 @@ int main(int argc, char** argv) {
     if (args.empty()) return usageError("", "no command or script given");
     const std::string command = args[0];
     const Args rest(args.begin() + 1, args.end());
+    const bool option = command == "--help" || command == "-h" || command == "--version";
+    if (option && !rest.empty()) return usageError("", "unexpected argument '" + rest[0] + "'");
     if (command == "--help" || command == "-h") return helpCommand({});
     if (command == "--version") {
         std::printf("zoq %s\n", ZOQ_VERSION);

@@ -1,0 +1,1 @@
+../../vim/ftdetect/zoq.vim
