@@ -52,7 +52,7 @@ Frontends prepareFrontends(Runtime& rt, FrontendRequest request, bool consoleMod
     return made;
 }
 
-int run(char* programName, const LaunchRequest& request) {
+int run(char* programName, LaunchRequest& request) {
     const FrontendRequest frontend =
         shortFormRequest(request, requestFromEnvironment(request.frontend));
     // Qt sees only the program's name: the arguments belong to the script.
