@@ -6,6 +6,7 @@
 #include "diagnostics/ErrorDialog.h"
 #include "diagnostics/ErrorKinds.h"
 #include "functions/Calls.h"
+#include "host/MemoryLimit.h"
 #include "startup/ScriptFile.h"
 #include "terminal/Frontend.h"
 #include "variables/Text.h"
@@ -60,6 +61,7 @@ std::string functionLabel(const Runtime& rt) {
 
 void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,
                  bool skipHandler, bool absolutePosition) {
+    const MemoryHeadroom headroom(kReportHeadroom);
     ++rt.caches.reports;
     const std::string logCopy = rt.DeveloperLog;
     if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;

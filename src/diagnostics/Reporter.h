@@ -1,6 +1,7 @@
 // The one error path, the developer log and the debug dump.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,10 @@ class ErrorCollector {
     virtual ~ErrorCollector() = default;
     virtual void collect(const std::string& kind, const std::string& message, int32_t position) = 0;
 };
+
+// What a report may take beyond the memory limit (host/MemoryLimit.h): enough for the dialog or
+// a handler that shows the error, so that running out of memory is reported like any other fault.
+inline constexpr size_t kReportHeadroom = size_t{4} << 20;
 
 // Passes the error to the script's `error` function (and sets resetI), or closes the window and
 // shows the error dialog, which ends the program. Position -1 is unknown.

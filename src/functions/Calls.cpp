@@ -5,6 +5,7 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "host/MemoryLimit.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/Scanning.h"
@@ -165,6 +166,7 @@ class FrameGuard {
     FrameGuard(Runtime& rt, SavedState& saved) : rt_(rt), saved_(saved) {}
     ~FrameGuard() {
         if (done_) return;
+        const LimitSetAside aside;
         VariableRecord gone;
         popFrame(rt_, saved_, gone);
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace zoq {
 
@@ -17,7 +18,7 @@ namespace {
 
 std::atomic<size_t> limitBytes{0};
 std::atomic<size_t> inUse{0};
-thread_local bool raising = false;
+thread_local bool setAside = false;
 
 void* take(size_t size, size_t alignment) {
     if (size == 0) size = 1;
@@ -31,7 +32,7 @@ void* take(size_t size, size_t alignment) {
     const size_t usable = malloc_usable_size(block);
     const size_t now = inUse.fetch_add(usable, std::memory_order_relaxed) + usable;
     const size_t limit = limitBytes.load(std::memory_order_relaxed);
-    if (limit != 0 && now > limit && !raising) {
+    if (limit != 0 && now > limit && !setAside) {
         inUse.fetch_sub(usable, std::memory_order_relaxed);
         std::free(block);
         return nullptr;
@@ -46,9 +47,9 @@ void give(void* block) noexcept {
 }
 
 [[noreturn]] void raiseOutOfMemory() {
-    raising = true;
+    const bool was = std::exchange(setAside, true);
     OutOfMemory failure;
-    raising = false;
+    setAside = was;
     throw failure;
 }
 
@@ -59,6 +60,19 @@ void* takeOrRaise(size_t size, size_t alignment) {
 }
 
 }  // namespace
+
+LimitSetAside::LimitSetAside() : was_(std::exchange(setAside, true)) {}
+LimitSetAside::~LimitSetAside() {
+    setAside = was_;
+}
+
+MemoryHeadroom::MemoryHeadroom(size_t bytes) : was_(limitBytes.load(std::memory_order_relaxed)) {
+    const size_t wanted = inUse.load(std::memory_order_relaxed) + bytes;
+    if (was_ != 0 && wanted > was_) limitBytes.store(wanted, std::memory_order_relaxed);
+}
+MemoryHeadroom::~MemoryHeadroom() {
+    limitBytes.store(was_, std::memory_order_relaxed);
+}
 
 void SetMemoryLimit(size_t bytes) {
     limitBytes.store(bytes, std::memory_order_relaxed);

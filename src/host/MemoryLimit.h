@@ -24,6 +24,34 @@ void SetMemoryLimit(size_t bytes);
 size_t MemoryLimit();
 size_t MemoryInUse();
 
+// While one lives, the limit is set aside on this thread: undoing that must not fail halfway (a
+// call's frame popped while a fault unwinds through it) takes the little it needs even when a
+// script's growth holds all the memory the limit allows.
+class LimitSetAside {
+  public:
+    LimitSetAside();
+    ~LimitSetAside();
+    LimitSetAside(const LimitSetAside&) = delete;
+    LimitSetAside& operator=(const LimitSetAside&) = delete;
+
+  private:
+    bool was_;
+};
+
+// While one lives, the limit stands at least `bytes` above what was in use when it began: an
+// error's report and the script's error handler run even when a script's growth holds all that
+// the limit allows, while a handler that grows without end still meets the limit.
+class MemoryHeadroom {
+  public:
+    explicit MemoryHeadroom(size_t bytes);
+    ~MemoryHeadroom();
+    MemoryHeadroom(const MemoryHeadroom&) = delete;
+    MemoryHeadroom& operator=(const MemoryHeadroom&) = delete;
+
+  private:
+    size_t was_;
+};
+
 // A size such as "512M", "2G", "65536" or "100K" (binary units, case ignored); none when the
 // text is no such size.
 std::optional<size_t> ParseMemorySize(const std::string& text);

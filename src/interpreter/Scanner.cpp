@@ -11,6 +11,7 @@
 #include "expression/Quick.h"
 #include "functions/Calls.h"
 #include "host/EndRequest.h"
+#include "host/MemoryLimit.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/HostStatements.h"
@@ -413,9 +414,12 @@ std::vector<std::string> StatementKeywords() {
     return keywords;
 }
 
+// What follows ~main is the host's own ending, which must not fail for want of memory that the
+// script's data holds.
 void EndOfMain(Runtime& rt) {
     rt.mainEnded = true;
     deMain(rt);
+    const LimitSetAside aside;
     if (rt.sockets.anyOpen()) return;
     if (rt.ConsoleMode && rt.console) {
         rt.console->WriteToCon("\r\n\r\n**** Press Enter to Continue ****  ");

@@ -8,6 +8,7 @@
 #include "diagnostics/Reporter.h"
 #include "functions/Calls.h"
 #include "functions/Linker.h"
+#include "host/MemoryLimit.h"
 #include "host/Settings.h"
 #include "interpreter/OutputStatements.h"
 #include "interpreter/Scanner.h"
@@ -85,7 +86,9 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     LinkCode(rt, *body, true);
 }
 
+// Out of memory too: the report's own texts are made within its headroom.
 void reportFatal(Runtime& rt, const Fault& fault) {
+    const MemoryHeadroom headroom(kReportHeadroom);
     ReportError(rt, kind::FatalLink, fault.what(), -1);
 }
 

@@ -5,6 +5,7 @@
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Evaluator.h"
+#include "host/MemoryLimit.h"
 #include "net/HostLookup.h"
 #include "terminal/Frontend.h"
 #include "variables/Arrays.h"
@@ -248,7 +249,9 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
     v.Value = value;
 }
 
+// Freeing never fails for want of memory: the index's lists of free slots grow as slots are freed.
 void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
+    const LimitSetAside aside;
     rt.variableIndex.freeSlotsOf(pid, [&rt](int16_t slot) {
         // The name and owner stay for the next variable of the slot, most often the same
         // parameter of the next call; the index alone says the slot is free.
