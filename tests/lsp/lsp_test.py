@@ -613,6 +613,19 @@ class Protocol(unittest.TestCase):
         print("\ndiagnostics of a %d-line script after an edit: median %.1f ms" %
               (text.count("\n"), sorted(timings)[2] * 1000))
 
+    def test_diagnostics_of_a_hundred_thousand_mistakes_on_one_line(self):
+        # Each diagnostic's column was counted from the start of its line: minutes at this size.
+        self.server.initialize()
+        count = 100000
+        self.server.notify("textDocument/didOpen", {"textDocument": {
+            "uri": URI, "languageId": "zoq", "version": 1, "text": "y = 1; " * count}})
+        diagnostics = self.server.diagnostics(URI, timeout=60)
+        self.assertEqual(len(diagnostics), count)
+        self.assertEqual([d["range"]["start"] for d in diagnostics],
+                         [{"line": 0, "character": 7 * i} for i in range(count)])
+        self.assertEqual({d["message"] for d in diagnostics},
+                         {row[3] for row in check_output("y = 1; " * 3)})
+
     def test_outline_of_two_hundred_thousand_functions(self):
         # A search of the functions found so far for every word took minutes at this size, and
         # nothing else was answered meanwhile.
