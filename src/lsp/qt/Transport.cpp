@@ -140,16 +140,22 @@ std::optional<Frame> Transport::read() {
     return Frame{*body, std::string()};
 }
 
+// The header goes out before the body, so that a long answer is not copied behind it.
 void Transport::write(const QByteArray& body) {
-    QByteArray frame = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray header = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    if (writeAll(header)) writeAll(body);
+}
+
+bool Transport::writeAll(const QByteArray& bytes) {
     qsizetype written = 0;
-    while (written < frame.size()) {
+    while (written < bytes.size()) {
         const ssize_t done =
-            ::write(out_, frame.constData() + written, static_cast<size_t>(frame.size() - written));
+            ::write(out_, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
+        if (done <= 0) return false;
         written += done;
     }
+    return true;
 }
 
 }  // namespace zoq::lsp
