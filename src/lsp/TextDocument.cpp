@@ -1,10 +1,14 @@
 #include "lsp/TextDocument.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zoq::lsp {
 
 namespace {
+
+// A long line has a checkpoint about every so many bytes.
+constexpr size_t kCheckpointBytes = 4096;
 
 // The length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
 size_t sequenceLength(unsigned char lead) {
@@ -35,8 +39,28 @@ void TextDocument::replace(const Range& range, const std::string& with) {
 
 void TextDocument::indexLines() {
     lineStarts_.assign(1, 0);
+    checkpoints_.clear();
     for (size_t i = 0; i < text_.size(); ++i) {
         if (text_[i] == '\n') lineStarts_.push_back(i + 1);
+    }
+    for (size_t line = 0; line < lineStarts_.size(); ++line) {
+        const size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : text_.size();
+        if (end - lineStarts_[line] > kCheckpointBytes) indexLongLine(lineStarts_[line], end);
+    }
+}
+
+// Walks the line as positionAt does and notes a checkpoint every kCheckpointBytes or so.
+void TextDocument::indexLongLine(size_t start, size_t end) {
+    int32_t character = 0;
+    size_t next = start + kCheckpointBytes;
+    for (size_t i = start; i < end;) {
+        if (i >= next) {
+            checkpoints_.push_back({i, character});
+            next = i + kCheckpointBytes;
+        }
+        const size_t length = sequenceLength(static_cast<unsigned char>(text_[i]));
+        character += length == 4 ? 2 : 1;
+        i += length;
     }
 }
 
@@ -74,7 +98,15 @@ Position TextDocument::positionAt(size_t offset) const {
     const size_t line = static_cast<size_t>(after - lineStarts_.begin()) - 1;
     Position position;
     position.line = static_cast<int32_t>(line);
-    for (size_t i = lineStarts_[line]; i < offset;) {
+    size_t i = lineStarts_[line];
+    const auto checkpoint =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+                         [](size_t at, const Checkpoint& point) { return at < point.offset; });
+    if (checkpoint != checkpoints_.begin() && std::prev(checkpoint)->offset > i) {
+        i = std::prev(checkpoint)->offset;
+        position.character = std::prev(checkpoint)->character;
+    }
+    while (i < offset) {
         const size_t length = sequenceLength(static_cast<unsigned char>(text_[i]));
         position.character += length == 4 ? 2 : 1;
         i += length;

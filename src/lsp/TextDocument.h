@@ -39,10 +39,19 @@ class TextDocument {
     size_t lineEnd(int32_t line) const;
 
   private:
+    // A place on a long line and its column, so that a position there is counted from the
+    // nearest one before it rather than from the line's start.
+    struct Checkpoint {
+        size_t offset = 0;  // where a character starts
+        int32_t character = 0;
+    };
+
     void indexLines();
+    void indexLongLine(size_t start, size_t end);
 
     std::string text_;
     std::vector<size_t> lineStarts_;
+    std::vector<Checkpoint> checkpoints_;  // in the order of their offsets
 };
 
 }  // namespace zoq::lsp

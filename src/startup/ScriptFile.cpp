@@ -94,8 +94,12 @@ std::optional<std::string> ReadScriptStream(int fd, std::string& error, int64_t 
 }
 
 std::string NormalizeScript(const std::string& script) {
+    size_t bare = 0;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '\n' && (i == 0 || script[i - 1] != '\r')) ++bare;
+    }
     std::string out;
-    out.reserve(script.size() + script.size() / 16);
+    out.reserve(script.size() + bare);
     for (size_t i = 0; i < script.size(); ++i) {
         if (script[i] == '\n' && (i == 0 || script[i - 1] != '\r')) out.push_back('\r');
         out.push_back(script[i]);

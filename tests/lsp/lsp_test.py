@@ -1,6 +1,7 @@
 """The language server at the protocol level: every feature on a fixture script, the checker's
 mistakes as diagnostics (compared with what `zoq check` prints for the same text), the document
 sync, and bad input on the wire. Usage: lsp_test.py ZOQ"""
+import json
 import os
 import random
 import re
@@ -153,6 +154,8 @@ MISTAKES = [
     ("stray text between functions", "function a()\n{\n}\nx = 1;\nfunction main()\n{\n}\n"),
     ("labels outside their blocks", "function main()\n{\n    case 1:\n    else\n    continue;\n}\n"),
     ("CR LF line ends", "function main()\r\n{\r\n    screenout nothere(1);\r\n}\r\n"),
+    ("mixed line ends", "function main()\r\n{\n    newvar x;\r\n    screenout nothere(1);\n"
+     "    screenout x & y;\r\n}\n"),
     ("plain code", "newvar x = 1;\nscreenout y;\n"),
     ("comparison with a text that is no number",
      "function main()\n{\n    newvar line;\n    if line == \"/quit\" then\n    endif\n}\n"),
@@ -313,6 +316,56 @@ class Protocol(unittest.TestCase):
         self.assertEqual(published(self.server.diagnostics(URI)), check_output(MISTAKES[6][1]))
         self.change([{"text": self.text}], version=3)
         self.assertEqual(self.server.diagnostics(URI), [])
+
+    def test_texts_read_in_every_spelling(self):
+        """A document's text is read from the frame's bytes as a JSON parser reads it, in
+        whatever spelling the client chose; a text the parser refuses is a broken message."""
+        self.server.initialize()
+        script = "' Zo\u00eb \U0001F600\tok\nfunction main()\r\n{\n    screenout \"/\" & nothere;\n}\n"
+        units = script.encode("utf-16-be")
+        every = "".join("\\u%02x%02X" % (units[i], units[i + 1]) for i in range(0, len(units), 2))
+        spellings = [
+            ("escaped to ASCII", b'"text"', json.dumps(script).encode()),
+            ("UTF-8 as written", b'"text"', json.dumps(script, ensure_ascii=False).encode()),
+            ("every character escaped, the key too", b'"te\\u0078t"', b'"%s"' % every.encode()),
+            ("slashes escaped", b'"text"', json.dumps(script).replace("/", "\\/").encode()),
+        ]
+
+        def opening(uri, key, value):
+            body = (b'{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":'
+                    b'{"uri":"%s","languageId":"zoq","version":1,%s:%s}}}' %
+                    (uri.encode(), key, value))
+            return b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+        for number, (name, key, value) in enumerate(spellings):
+            with self.subTest(name):
+                uri = "file:///project/spelling%d.zoq" % number
+                self.server.write_raw(opening(uri, key, value))
+                self.assertEqual(published(self.server.diagnostics(uri)), check_output(script))
+                symbols = self.result("textDocument/documentSymbol", doc(uri))
+                self.assertEqual([(s["name"], s["range"]["start"]) for s in symbols],
+                                 [("main", {"line": 1, "character": 0})])
+        # A lone surrogate is read as "?", which the checker's message shows.
+        lone = "function main()\n{\n    screenout \"\U0001F600\" & ?;\n}\n"
+        self.server.write_raw(opening("file:///project/lone.zoq", b'"text"',
+                                      json.dumps(lone).replace("?", "\\ud83d").encode()))
+        self.assertEqual(published(self.server.diagnostics("file:///project/lone.zoq")),
+                         check_output(lone))
+        refused = [
+            ("a short \\u", b'"screenout \\u12;"', "invalid escape sequence"),
+            ("bytes that are no UTF-8", b'"screenout \xff;"', "invalid UTF8 string"),
+            ("an unterminated text", b'"screenout \\"}}}', "unterminated string"),
+        ]
+        for name, value, message in refused:
+            with self.subTest(name):
+                self.server.write_raw(opening(URI, b'"text"', value))
+                answer = self.server.take(lambda m: "error" in m and m.get("id") is None)
+                self.assertEqual(answer["error"],
+                                 {"code": -32700, "message": "not JSON: " + message})
+                # The server is still there and in step with the client.
+                self.assertTrue(self.result("textDocument/documentSymbol",
+                                            doc("file:///project/spelling0.zoq")))
+        self.assertIsNone(self.server.process.poll())
 
     # --- features on the fixture ---
 
@@ -642,6 +695,19 @@ class Protocol(unittest.TestCase):
             timings.append(time.monotonic() - start)
         print("\ndiagnostics of a %d-line script after an edit: median %.1f ms" %
               (text.count("\n"), sorted(timings)[2] * 1000))
+
+    def test_diagnostics_of_a_hundred_thousand_mistakes_on_one_line(self):
+        # Each diagnostic's column was counted from the start of its line: minutes at this size.
+        self.server.initialize()
+        count = 100000
+        self.server.notify("textDocument/didOpen", {"textDocument": {
+            "uri": URI, "languageId": "zoq", "version": 1, "text": "y = 1; " * count}})
+        diagnostics = self.server.diagnostics(URI, timeout=60)
+        self.assertEqual(len(diagnostics), count)
+        self.assertEqual([d["range"]["start"] for d in diagnostics],
+                         [{"line": 0, "character": 7 * i} for i in range(count)])
+        self.assertEqual({d["message"] for d in diagnostics},
+                         {row[3] for row in check_output("y = 1; " * 3)})
 
     def test_outline_of_two_hundred_thousand_functions(self):
         # A search of the functions found so far for every word took minutes at this size, and

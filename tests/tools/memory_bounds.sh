@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Big inputs keep memory within four times their size: zoq check of one long line of
-# statements, zoq run of a long string literal (memory_bounds.py beside this file tells how).
+# statements, zoq run of a long string literal, zoq lsp on a long document of one line
+# (memory_bounds.py beside this file tells how).
 set -u
 zoq=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)

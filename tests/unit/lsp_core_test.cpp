@@ -70,6 +70,36 @@ TEST(LspTextDocument, AppliesIncrementalEdits) {
     }
 }
 
+// Positions on lines far longer than the document's checkpoints are apart, counted as from the
+// line's start: "a", "é", "€", "😀" and a stray byte, mixed.
+TEST(LspTextDocument, CountsLongLinesFromTheirStart) {
+    const std::string pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80"};
+    std::string line;
+    for (size_t k = 0; line.size() < 30000; ++k)
+        line += pieces[k * k % 5];
+    const std::string text = "short\n" + line + "\r\n" + line;
+    const TextDocument document(text);
+    Position expected;
+    size_t lineStart = 0;
+    for (size_t offset = 0; offset <= text.size(); offset += 13) {
+        for (size_t i = lineStart; i < offset; ++i) {
+            if (text[i] != '\n') continue;
+            ++expected.line;
+            lineStart = i + 1;
+        }
+        expected.character = 0;
+        for (size_t i = lineStart; i < offset;) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            expected.character += length == 4 ? 2 : 1;
+            i += length;
+        }
+        const Position at = document.positionAt(offset);
+        ASSERT_EQ(at.line, expected.line) << offset;
+        ASSERT_EQ(at.character, expected.character) << offset;
+    }
+}
+
 TEST(LspReference, ReadsHeadingsTableRowsAndSystemVariables) {
     Reference reference;
     reference.addDocument(

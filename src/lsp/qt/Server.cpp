@@ -6,6 +6,7 @@
 
 #include "lsp/Assist.h"
 #include "lsp/Diagnostics.h"
+#include "lsp/JsonText.h"
 #include "lsp/Navigation.h"
 #include "lsp/qt/Protocol.h"
 
@@ -25,16 +26,30 @@ QString uriOf(const QJsonObject& params) {
     return params.value("textDocument").toObject().value("uri").toString();
 }
 
+QJsonObject paramsOf(const QJsonObject& message) {
+    return message.value("params").toObject();
+}
+
+// The text a "text" value of the message stands for: one taken from the frame (the value is its
+// index), or the value itself. A value that is no string is the empty text.
+std::string textOf(std::vector<std::string>& texts, const QJsonValue& value) {
+    if (texts.empty()) return value.toString().toStdString();
+    bool number = false;
+    const qsizetype index = value.toString().toLongLong(&number);
+    if (!value.isString() || !number || index < 0 || index >= std::ssize(texts)) return {};
+    return std::move(texts[static_cast<size_t>(index)]);
+}
+
 }  // namespace
 
 int Server::run() {
     while (!exitStatus_) {
         std::optional<Frame> frame = transport_.read();
         if (!frame) break;
-        take(*frame);
+        take(std::move(*frame));
         readWaiting();
         while (!waiting_.empty() && !exitStatus_) {
-            const QJsonObject message = waiting_.front();
+            Message message = std::move(waiting_.front());
             waiting_.pop_front();
             handle(message);
             if (waiting_.empty()) readWaiting();
@@ -50,51 +65,62 @@ void Server::readWaiting() {
     while (transport_.hasPending()) {
         std::optional<Frame> frame = transport_.read();
         if (!frame) return;
-        take(*frame);
+        take(std::move(*frame));
     }
 }
 
-void Server::take(const Frame& frame) {
+// A document's text is taken from the frame's bytes before the rest of the message is parsed,
+// and the frame is let go before the message waits.
+void Server::take(Frame frame) {
     if (!frame.fault.empty()) {
         reply(QJsonValue::Null, Failure{code::ParseError, QString::fromStdString(frame.fault)});
         return;
     }
+    Message message;
+    std::optional<TakenTexts> taken = TakeDocumentTexts(
+        std::string_view(frame.body.constData(), static_cast<size_t>(frame.body.size())));
+    if (taken) {
+        frame.body.clear();
+        frame.body = QByteArray::fromStdString(taken->rest);
+        message.texts = std::move(taken->texts);
+    }
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(frame.body, &error);
+    frame.body.clear();
     if (error.error != QJsonParseError::NoError) {
         reply(QJsonValue::Null, Failure{code::ParseError, "not JSON: " + error.errorString()});
         return;
     }
-    const QJsonObject message = json.object();
-    const bool hasId = message.contains("id");
-    if (!json.isObject() || !message.value("method").isString() ||
-        (hasId && !isValidId(message.value("id")))) {
+    message.json = json.object();
+    const QJsonObject& object = message.json;
+    const bool hasId = object.contains("id");
+    if (!json.isObject() || !object.value("method").isString() ||
+        (hasId && !isValidId(object.value("id")))) {
         // A response of the client to a request of ours carries no method: nothing to do.
-        if (json.isObject() && hasId && !message.contains("method")) return;
-        reply(hasId && isValidId(message.value("id")) ? message.value("id") : QJsonValue::Null,
+        if (json.isObject() && hasId && !object.contains("method")) return;
+        reply(hasId && isValidId(object.value("id")) ? object.value("id") : QJsonValue::Null,
               Failure{code::InvalidRequest, "not a request or notification"});
         return;
     }
-    if (message.value("method").toString() == "$/cancelRequest") {
-        cancelled_.insert(idKey(message.value("params").toObject().value("id")));
+    if (object.value("method").toString() == "$/cancelRequest") {
+        cancelled_.insert(idKey(paramsOf(object).value("id")));
         return;
     }
-    waiting_.push_back(message);
+    waiting_.push_back(std::move(message));
 }
 
-void Server::handle(const QJsonObject& message) {
-    const QString method = message.value("method").toString();
-    const QJsonObject params = message.value("params").toObject();
-    if (!message.contains("id")) {
-        notify(method, params);
+void Server::handle(Message& message) {
+    const QString method = message.json.value("method").toString();
+    if (!message.json.contains("id")) {
+        notify(method, message);
         return;
     }
-    const QJsonValue id = message.value("id");
+    const QJsonValue id = message.json.value("id");
     if (cancelled_.erase(idKey(id)) > 0) {
         reply(id, Failure{code::RequestCancelled, "request cancelled"});
         return;
     }
-    reply(id, answer(method, params));
+    reply(id, answer(method, paramsOf(message.json)));
 }
 
 Server::Answer Server::answer(const QString& method, const QJsonObject& params) {
@@ -112,15 +138,15 @@ Server::Answer Server::answer(const QString& method, const QJsonObject& params) 
     return feature(method, params);
 }
 
-void Server::notify(const QString& method, const QJsonObject& params) {
+void Server::notify(const QString& method, Message& message) {
     if (method == "exit") {
         exitStatus_ = shutDown_ ? 0 : 1;
         return;
     }
     if (!initialized_ || shutDown_) return;
-    if (method == "textDocument/didOpen") didOpen(params);
-    if (method == "textDocument/didChange") didChange(params);
-    if (method == "textDocument/didClose") didClose(params);
+    if (method == "textDocument/didOpen") didOpen(message);
+    if (method == "textDocument/didChange") didChange(message);
+    if (method == "textDocument/didClose") didClose(paramsOf(message.json));
 }
 
 void Server::reply(const QJsonValue& id, const Answer& answer) {
@@ -138,22 +164,25 @@ void Server::send(const QJsonObject& message) {
     transport_.write(QJsonDocument(message).toJson(QJsonDocument::Compact));
 }
 
-void Server::didOpen(const QJsonObject& params) {
-    const QJsonObject item = params.value("textDocument").toObject();
+void Server::didOpen(Message& message) {
+    const QJsonObject item = paramsOf(message.json).value("textDocument").toObject();
     const QString uri = item.value("uri").toString();
     if (uri.isEmpty()) return;
-    documents_.insert_or_assign(uri, AnalyzedDocument(item.value("text").toString().toStdString()));
+    // The document that was open under the same name goes before the new one comes.
+    documents_.erase(uri);
+    documents_.emplace(uri, AnalyzedDocument(textOf(message.texts, item.value("text"))));
     dirty_.insert(uri);
 }
 
-void Server::didChange(const QJsonObject& params) {
+void Server::didChange(Message& message) {
+    const QJsonObject params = paramsOf(message.json);
     const auto found = documents_.find(uriOf(params));
     if (found == documents_.end()) return;
     for (const QJsonValue& change : params.value("contentChanges").toArray()) {
         const QJsonObject object = change.toObject();
-        const std::string text = object.value("text").toString().toStdString();
+        std::string text = textOf(message.texts, object.value("text"));
         if (!object.contains("range")) {
-            found->second.setText(text);
+            found->second.setText(std::move(text));
         } else if (const std::optional<Range> range = rangeFrom(object.value("range"))) {
             found->second.replace(*range, text);
         }

@@ -10,7 +10,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "lsp/LanguageService.h"
 #include "lsp/qt/Transport.h"
@@ -24,6 +26,12 @@ class Server {
     int run();
 
   private:
+    struct Message {
+        QJsonObject json;
+        // The documents' texts taken from the frame, which the message's "text" values name by
+        // their index; empty when the message holds its texts itself.
+        std::vector<std::string> texts;
+    };
     struct Failure {
         int code;
         QString message;
@@ -31,24 +39,24 @@ class Server {
     using Answer = std::variant<QJsonValue, Failure>;
 
     void readWaiting();
-    void take(const Frame& frame);
-    void handle(const QJsonObject& message);
+    void take(Frame frame);
+    void handle(Message& message);
     Answer answer(const QString& method, const QJsonObject& params);
-    void notify(const QString& method, const QJsonObject& params);
+    void notify(const QString& method, Message& message);
     void reply(const QJsonValue& id, const Answer& answer);
     void send(const QJsonObject& message);
     void publishDirty();
     void publish(const QString& uri);
 
-    void didOpen(const QJsonObject& params);
-    void didChange(const QJsonObject& params);
+    void didOpen(Message& message);
+    void didChange(Message& message);
     void didClose(const QJsonObject& params);
     // The document a request names, or the failure to answer with.
     std::variant<const AnalyzedDocument*, Failure> documentOf(const QJsonObject& params);
     Answer feature(const QString& method, const QJsonObject& params);
 
     Transport& transport_;
-    std::deque<QJsonObject> waiting_;
+    std::deque<Message> waiting_;
     std::set<QString> cancelled_;  // ids (as JSON text) of waiting requests
     std::map<QString, AnalyzedDocument> documents_;
     std::set<QString> dirty_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zoq::lsp {
 
@@ -67,12 +68,24 @@ std::optional<std::string> Transport::readLine(bool& tooLong) {
     }
 }
 
+// A body is read into a buffer of its own size, straight from the descriptor, and handed over
+// as it is: a big document is never held twice while it arrives.
 std::optional<QByteArray> Transport::readBytes(qint64 count) {
-    while (buffer_.size() < count) {
-        if (!fill()) return std::nullopt;
+    if (buffer_.size() >= count) {
+        QByteArray body = buffer_.left(count);
+        buffer_.remove(0, count);
+        return body;
     }
-    QByteArray body = buffer_.left(count);
-    buffer_.remove(0, count);
+    QByteArray body(count, Qt::Uninitialized);
+    qsizetype have = buffer_.size();
+    std::memcpy(body.data(), buffer_.constData(), static_cast<size_t>(have));
+    buffer_.clear();
+    while (have < count) {
+        const ssize_t got = ::read(in_, body.data() + have, static_cast<size_t>(count - have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        have += got;
+    }
     return body;
 }
 
@@ -127,16 +140,22 @@ std::optional<Frame> Transport::read() {
     return Frame{*body, std::string()};
 }
 
+// The header goes out before the body, so that a long answer is not copied behind it.
 void Transport::write(const QByteArray& body) {
-    QByteArray frame = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray header = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    if (writeAll(header)) writeAll(body);
+}
+
+bool Transport::writeAll(const QByteArray& bytes) {
     qsizetype written = 0;
-    while (written < frame.size()) {
+    while (written < bytes.size()) {
         const ssize_t done =
-            ::write(out_, frame.constData() + written, static_cast<size_t>(frame.size() - written));
+            ::write(out_, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
+        if (done <= 0) return false;
         written += done;
     }
+    return true;
 }
 
 }  // namespace zoq::lsp

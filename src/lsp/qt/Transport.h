@@ -29,6 +29,8 @@ class Transport {
 
   private:
     bool fill();
+    // False when the output is gone.
+    bool writeAll(const QByteArray& bytes);
     std::optional<std::string> readLine(bool& tooLong);
     std::optional<QByteArray> readBytes(qint64 count);
     std::optional<std::string> resynchronize();
