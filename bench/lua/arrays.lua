@@ -1,4 +1,6 @@
 local a, s = {}, 0
-for i = 0, 30000 do a[i] = i * 2 end
-for i = 0, 30000 do s = s + a[i] end
+for r = 1, 120 do
+    for i = 0, 30000 do a[i] = i * 2 + r end
+    for i = 0, 30000 do s = s + a[i] end
+end
 print(s)

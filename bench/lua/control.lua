@@ -1,5 +1,5 @@
 local n, a, b, c = 0, 0, 0, 0
-while n < 50000 do
+while n < 2000000 do
     n = n + 1
     if n % 2 == 0 then a = a + 1 else b = b + 1 end
     local r = n % 3

@@ -1,5 +1,5 @@
 local s = 0
-for i = 1, 200000 do
+for i = 1, 8000000 do
     s = s + i
 end
 print(string.format("%d", s))

@@ -1,6 +1,6 @@
 def main():
     n = a = b = c = 0
-    while n < 50000:
+    while n < 2000000:
         n = n + 1
         if n % 2 == 0:
             a = a + 1

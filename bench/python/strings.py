@@ -1,8 +1,10 @@
 def main():
-    s, c = "", 0
-    for i in range(1, 20001):
-        s = s + "x"
-        if s < "y":
-            c = c + 1
+    c = 0
+    for r in range(1, 1001):
+        s = ""
+        for i in range(1, 3001):
+            s = s + "x"
+            if s < "y":
+                c = c + 1
     print(c)
 main()

@@ -1,7 +1,9 @@
 proc main {} {
     set s 0
-    for {set i 0} {$i <= 30000} {incr i} { set a($i) [expr {$i * 2}] }
-    for {set i 0} {$i <= 30000} {incr i} { set s [expr {$s + $a($i)}] }
+    for {set r 1} {$r <= 120} {incr r} {
+        for {set i 0} {$i <= 30000} {incr i} { set a($i) [expr {$i * 2 + $r}] }
+        for {set i 0} {$i <= 30000} {incr i} { set s [expr {$s + $a($i)}] }
+    }
     puts $s
 }
 main

@@ -1,6 +1,6 @@
 proc main {} {
     set n 0; set a 0; set b 0; set c 0
-    while {$n < 50000} {
+    while {$n < 2000000} {
         incr n
         if {$n % 2 == 0} { incr a } else { incr b }
         switch [expr {$n % 3}] {

@@ -1,9 +1,11 @@
 proc main {} {
-    set s ""
     set c 0
-    for {set i 1} {$i <= 20000} {incr i} {
-        append s "x"
-        if {[string compare $s "y"] < 0} { incr c }
+    for {set r 1} {$r <= 1000} {incr r} {
+        set s ""
+        for {set i 1} {$i <= 3000} {incr i} {
+            append s "x"
+            if {[string compare $s "y"] < 0} { incr c }
+        }
     }
     puts $c
 }
