@@ -46,6 +46,14 @@ struct FunctionRecord {
     mutable uint8_t leafLooks = 0;
 };
 
+// The function a call found, for the call written in the same place to use while the table
+// stays as it was.
+struct KnownFunction {
+    int16_t index = 0;  // 0: none
+    uint32_t tableChanges = 0;
+    bool noLeaf = false;  // the function is known to be no leaf (a quick run's shortcut)
+};
+
 // One active counted loop.
 struct ForRecord {
     std::string VarName;
@@ -157,6 +165,14 @@ struct Runtime {
     std::string textDumpPath;                         // ZOQ_TEXT_DUMP
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
+
+// The function a call written in the same place found, while the table stays as it was; null
+// when the call must look for it.
+inline const FunctionRecord* KnownCallee(const Runtime& rt, const KnownFunction& known) {
+    if (known.index > 0 && known.tableChanges == rt.functionTableChanges && rt.HasFunctions)
+        return &rt.FunctionTable[static_cast<size_t>(known.index)];
+    return nullptr;
+}
 
 // Ends the program from whatever frame: flushes and closes every open file, runs the end actions,
 // writes the text dump, flushes stdout and stderr and leaves the process with the status.

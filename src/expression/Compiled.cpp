@@ -1,7 +1,6 @@
 #include "expression/Compiled.h"
 
 #include "Fault.h"
-#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "variables/Text.h"
@@ -153,8 +152,7 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
     compiled->rpn = ConvertToRpn(text, equalsCompares);
     compiled->steps = StepsOf(compiled->rpn, equalsCompares);
     if (rt.caches.enabled) {
-        compiled->quick = PlanQuick(compiled->steps);
-        compiled->numberPlan = compiled->quick && RunsWithoutStack(*compiled->quick);
+        compiled->quick = rt.caches.quickRunner.plan(compiled->steps, compiled->numberPlan);
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);
     }

@@ -11,7 +11,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 #include "expression/Stack.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"

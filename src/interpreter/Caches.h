@@ -21,6 +21,10 @@ namespace zoq {
 struct CompiledExpression;
 struct StackStore;
 struct QuickStore;
+struct QuickPlan;
+struct Step;
+struct KnownNumber;
+struct Runtime;
 struct QuickStoreDeleter {
     void operator()(QuickStore* store) const;
 };
@@ -184,6 +188,16 @@ class Caches {
     bool enabled = true;
     // Errors reported so far; what was computed while this moved is not kept.
     uint64_t reports = 0;
+
+    // The quick run, which the evaluator tries first and which sits above it (it calls script
+    // functions): the plan made for a conversion's steps (numberPlan: one that runs without the
+    // quick stack), and the run of a plan.
+    struct QuickRunner {
+        std::shared_ptr<const QuickPlan> (*plan)(const std::vector<Step>& steps, bool& numberPlan);
+        bool (*run)(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                    std::string& value, KnownNumber* number);
+    };
+    const QuickRunner quickRunner;
 
     // Converted expressions by text, for "=" as assignment [0] and as comparison [1].
     std::unordered_map<std::string, std::shared_ptr<const CompiledExpression>> expressions[2];

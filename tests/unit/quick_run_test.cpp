@@ -7,7 +7,7 @@
 
 #include "TestRuntime.h"
 #include "expression/Compiled.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 
 namespace zoq::unittest {
 namespace {

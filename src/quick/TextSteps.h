@@ -1,0 +1,31 @@
+// The operators on the quick stack's values, texts and numbers alike, and the plans that run on
+// texts alone: two texts compared, one operand appended where the variable lives.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Runtime.h"
+#include "expression/Compiled.h"
+#include "expression/Evaluator.h"
+#include "quick/Value.h"
+
+namespace zoq::quick {
+
+// The operator applied to a and b, into a. A fault is the one the full evaluation raises at
+// the same point, in the same order of reading the operands.
+void binary(ValueOperator op, QuickValue& a, QuickValue& b);
+// "name = name & tail": the tail appended where the variable lives (a copy first when it is
+// part of that text); false when the name is no place to write.
+bool appendTo(Runtime& rt, const Step& target, std::string_view tail);
+// The value written into a text, or into a variable's value (a whole number without its text).
+void store(std::string& home, QuickValue& v);
+void store(ValueText& home, QuickValue& v);
+// A text pair compared as binary compares two texts that read as no number.
+bool runTextPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                 std::string& value, KnownNumber* number);
+// An append of one operand; false, the text as it was, when the full evaluation must run.
+bool runAppend(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps);
+
+}  // namespace zoq::quick
