@@ -1,13 +1,20 @@
 // The expression engine: an expression text evaluated against a small table of variables (a
 // number, a text, an array, a global), in either meaning of "=" (the first byte chooses).
-// An expression that calls nothing is evaluated twice, with the interpreter's caches and quick
-// runs and without them: a difference in the value, the report or the variables left is a
-// finding.
+// An expression that calls nothing but the built-ins that borrow their arguments (the text and
+// number built-ins that depend on nothing else) is evaluated twice, with the interpreter's caches
+// and quick runs and without them: a difference in the value, the report or the variables left
+// is a finding.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "Fault.h"
 #include "Harness.h"
+#include "builtins/Builtins.h"
 #include "expression/Evaluator.h"
+#include "expression/Rpn.h"
 #include "variables/Arrays.h"
 #include "variables/Variables.h"
 
@@ -59,9 +66,23 @@ Outcome evaluate(std::string expression, bool equalsCompares, bool caches) {
     return outcome;
 }
 
-// A call may reach a built-in whose result depends on the clock or on files the first run left.
+// A call may reach a built-in whose result depends on the clock or on files the first run left:
+// only the built-ins that borrow depend on their arguments alone. The calls are the tokenizer's
+// call tokens; a text it refuses calls nothing.
 bool callsSomething(const std::string& expression) {
-    return expression.find('(') != std::string::npos;
+    std::vector<std::string> tokens;
+    try {
+        tokens = zoq::Tokenize(expression);
+    } catch (const zoq::Fault&) {
+        return false;
+    }
+    for (const std::string& token : tokens) {
+        if (token.size() < 2 || token.back() != '(') continue;
+        const zoq::BuiltinFunction* builtin =
+            zoq::FindBuiltin(std::string_view(token).substr(0, token.size() - 1));
+        if (!builtin || !builtin->borrows) return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ int32_t indexOf(const VariableRecord& array, const std::string& wanted) {
 
 void inarray(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "inarray")) return;
-    args::truth(r, indexOf(a[0], args::text(a, 1)) != -1);
+    args::truth(r, indexOf(a[0], args::textOf(a, 1)) != -1);
 }
 
 void find_element(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "find_element")) return;
-    args::integerText(r, indexOf(a[0], args::text(a, 1)));
+    args::integerText(r, indexOf(a[0], args::textOf(a, 1)));
 }
 
 // A random index, not an element; the generator is not reseeded.
@@ -66,7 +66,7 @@ void ubound(Runtime& rt, const List& a, VariableRecord& r) {
 void join(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "join")) return;
     const VariableRecord& array = a[0];
-    const std::string& between = args::text(a, 1);
+    const std::string& between = args::textOf(a, 1);
     int64_t length = int64_t{array.UpperBound} * static_cast<int64_t>(between.size());
     for (int32_t i = 0; i <= array.UpperBound; ++i)
         length += static_cast<int64_t>(array.Elements.at(i).size());
@@ -98,14 +98,14 @@ std::vector<std::string> splitText(const std::string& text, const std::string& s
 
 void split(Runtime&, const List& a, VariableRecord& r) {
     const int32_t limit = a.size() == 3 ? args::limit(a, 2) : -1;
-    args::arrayResult(r, splitText(args::text(a, 0), args::text(a, 1), limit));
+    args::arrayResult(r, splitText(args::textOf(a, 0), args::textOf(a, 1), limit));
 }
 
 // Separators inside double quotes or parentheses do not split; empty pieces are dropped. An
 // empty separator splits nowhere.
 void dsplit(Runtime& rt, const List& a, VariableRecord& r) {
-    const std::string& text = args::text(a, 0);
-    const std::string& separator = args::text(a, 1);
+    const std::string& text = args::textOf(a, 0);
+    const std::string& separator = args::textOf(a, 1);
     if (separator.empty()) {
         args::arrayResult(
             r, text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text});
@@ -118,7 +118,8 @@ void dsplit(Runtime& rt, const List& a, VariableRecord& r) {
 // reference is a value like any other.
 void array(Runtime& rt, const List& a, VariableRecord& r) {
     std::vector<std::string> elements;
-    for (const VariableRecord& argument : a) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        const VariableRecord& argument = a[i];
         if (args::isWholeArray(argument)) {
             ReportError(rt, kind::RunTime,
                         "Type mismatch: \r\n" + argument.Name + ": dvar <-> darray",

@@ -19,8 +19,10 @@ namespace zoq {
 // The result arrives as the dispatcher starts it: empty, IsArray 0, ElementIndex -1. A text
 // result is its Value; an array result sets IsArray, Elements and UpperBound. Truth values may be
 // written "True" and "False": the dispatcher turns them into "1" and "0".
-using BuiltinCompute = void (*)(Runtime& rt, const std::vector<VariableRecord>& arguments,
-                                VariableRecord& result);
+namespace args {
+class List;
+}
+using BuiltinCompute = void (*)(Runtime& rt, const args::List& arguments, VariableRecord& result);
 
 inline constexpr int16_t kAnyNumber = -1;
 
@@ -29,6 +31,10 @@ struct BuiltinFunction {
     int16_t minArguments;
     int16_t maxArguments;  // kAnyNumber: no upper limit
     BuiltinCompute compute;
+    // It reads its arguments as values alone (no record, no array, no name), reports nothing
+    // but the faults of its checks and changes nothing: a quick run may call it with the
+    // values where they live.
+    bool borrows = false;
 };
 
 // The row for a name, compared exactly; null for a name that is no built-in.

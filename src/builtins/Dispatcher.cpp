@@ -2,6 +2,7 @@
 // as written; any other name is a call of a script function.
 #include "builtins/Dispatcher.h"
 
+#include "builtins/Arguments.h"
 #include "builtins/Builtins.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
@@ -51,11 +52,18 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
                         rt.ScanPosition);
             return result;
         }
-        if (!rt.checkOnly || computesOnly(name)) builtin->compute(rt, arguments, result);
+        if (!rt.checkOnly || computesOnly(name))
+            builtin->compute(rt, args::List(arguments), result);
         digitTruth(result.Value);
         return result;
     }
     return CallScriptFunction(rt, name, arguments);
+}
+
+void CallBorrowing(Runtime& rt, const BuiltinFunction& builtin, const args::List& arguments,
+                   VariableRecord& result) {
+    builtin.compute(rt, arguments, result);
+    digitTruth(result.Value);
 }
 
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,

@@ -109,12 +109,14 @@ bool PlanBuilder::add(size_t i) {
     return true;
 }
 
-// A call of a script function: the values above its marker are its arguments. The dispatcher
-// tries the built-in names first; a built-in takes its arguments by name and is left to the
-// full evaluation.
+// A call: the values above its marker are its arguments. The dispatcher tries the built-in
+// names first. A built-in that borrows its arguments, called with a count it accepts, runs on
+// the values where they live; any other built-in (it takes records, arrays or names, or it
+// reports) is left to the full evaluation.
 bool PlanBuilder::call(QuickStep& q, const Step& s) {
     const std::string name = s.text.substr(0, s.text.size() - 1);
-    if (FindBuiltin(name)) return false;
+    const BuiltinFunction* builtin = FindBuiltin(name);
+    if (builtin && !builtin->borrows) return false;
     size_t values = 0;
     while (!entries_.empty() && entries_.back() >= 0) {
         entries_.pop_back();
@@ -122,6 +124,13 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
     }
     if (entries_.empty() || entries_.back() != kCallMark) return false;
     entries_.pop_back();
+    if (builtin) {
+        if (values > kBorrowedMost || !AcceptsArgumentCount(*builtin, values)) return false;
+        q.kind = QuickKind::Builtin;
+        q.args = static_cast<uint16_t>(values);
+        q.builtin = builtin;
+        return true;
+    }
     q.kind = QuickKind::Call;
     q.args = static_cast<uint16_t>(values);
     q.function = static_cast<uint16_t>(plan_->functions.size());
@@ -173,6 +182,10 @@ void PlanBuilder::markAppend() {
             case QuickKind::Binary:
                 if (depth < 2) return;
                 --depth;
+                break;
+            case QuickKind::Builtin:
+                if (depth < steps[k].args) return;
+                depth = depth - steps[k].args + 1;
                 break;
             default:  // elements, "!" and signs take the value on top and leave one
                 if (depth < 1) return;

@@ -91,6 +91,9 @@ bool QuickRun::step(const QuickStep& q) {
         case QuickKind::Call:
             call(q);
             return true;
+        case QuickKind::Builtin:
+            builtin(q);
+            return true;
         case QuickKind::VariableArithmetic: {
             // The three steps in one: a number the variable holds takes the operator at once.
             if (const VariableRecord* v = scalarOf(rt_, s)) {

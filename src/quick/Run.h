@@ -92,6 +92,7 @@ class QuickRun {
     bool write(QuickValue& v);
     bool holdTarget();
     void call(const QuickStep& q);
+    void builtin(const QuickStep& q);
 
     Runtime& rt_;
     const QuickPlan& plan_;

@@ -18,6 +18,8 @@
 
 namespace zoq {
 
+struct BuiltinFunction;
+
 enum class QuickKind : uint8_t {
     Variable,       // a plain name: the variable's text
     Literal,        // a text or number literal
@@ -26,7 +28,8 @@ enum class QuickKind : uint8_t {
     Binary,         // a two-operand operator
     Not,
     Negate,
-    Call,  // pops the arguments: a call of a script function
+    Call,     // pops the arguments: a call of a script function
+    Builtin,  // pops the arguments: a call of a built-in that borrows them
     // In a number plan's own steps only: the element at the index a variable holds.
     VariableElement,
     // In a quick run's own steps only: a variable, a number literal and "+", "-" or "*".
@@ -43,12 +46,13 @@ enum class QuickTarget : uint8_t {
 struct QuickStep {
     QuickKind kind = QuickKind::Literal;
     ValueOperator op = ValueOperator::None;
-    uint16_t step = 0;            // the step it comes from
-    uint16_t args = 0;            // a call's arguments
-    uint16_t function = 0;        // a call's name in QuickPlan::functions
-    uint16_t index = 0;           // a variable element's index variable (its step)
-    mutable KnownFunction known;  // the function the call found
-    bool numeric = false;         // a number literal, whose number is kept
+    uint16_t step = 0;                         // the step it comes from
+    uint16_t args = 0;                         // a call's arguments
+    uint16_t function = 0;                     // a call's name in QuickPlan::functions
+    uint16_t index = 0;                        // a variable element's index variable (its step)
+    mutable KnownFunction known;               // the function the call found
+    const BuiltinFunction* builtin = nullptr;  // the built-in a Builtin step calls
+    bool numeric = false;                      // a number literal, whose number is kept
     double number = 0;
 };
 
@@ -216,6 +220,8 @@ struct QuickStore {
     };
     std::vector<std::unique_ptr<Level>> levels;
     size_t calling = 0;  // levels in use
+    // The result of a built-in that borrows: such a call runs nothing else meanwhile.
+    VariableRecord builtinResult;
 };
 
 struct QuickPlan {
@@ -251,6 +257,9 @@ struct QuickPlan {
     // An append of one literal or variable ("s = s & t").
     bool appendOne = false;
 };
+
+// The most arguments a built-in call of a quick run borrows.
+constexpr size_t kBorrowedMost = 4;
 
 // The most values a number plan keeps on its stack.
 constexpr size_t kNumbersDepth = 8;
