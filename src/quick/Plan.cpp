@@ -161,40 +161,50 @@ bool PlanBuilder::assign(size_t i) {
     return true;
 }
 
-// "s = s & value": the first operand is the target itself, read by the same name, and the steps
-// between it and the join leave exactly one value, the join's right operand.
+// "s = s & a & b ...": the first operand is the target itself, read by the same name, and each
+// join whose left operand is the text joined so far takes one piece, the value of the steps
+// since the last such join. The joins leave the steps: the pieces stay on the stack, in their
+// order, and are appended where the variable lives once all of them are known, so that a piece
+// reads the variable as it was, as the full evaluation reads it.
 void PlanBuilder::markAppend() {
     auto& steps = plan_->steps;
     if (plan_->target != QuickTarget::Name || plan_->calls || steps.size() < 3) return;
     const QuickStep& first = steps.front();
-    const QuickStep& last = steps.back();
-    if (first.kind != QuickKind::Variable || last.kind != QuickKind::Binary ||
-        last.op != ValueOperator::Join || steps_[first.step].text != steps_[0].text) {
-        return;
-    }
+    if (first.kind != QuickKind::Variable || steps_[first.step].text != steps_[0].text) return;
+    std::vector<QuickStep> kept;
+    size_t pieces = 0;
+    size_t free = 0;  // values above the pieces, not yet joined
     size_t depth = 0;
-    for (size_t k = 1; k + 1 < steps.size(); ++k) {
-        switch (steps[k].kind) {
+    for (size_t k = 1; k < steps.size(); ++k) {
+        const QuickStep& q = steps[k];
+        switch (q.kind) {
             case QuickKind::Variable:
             case QuickKind::Literal:
-                ++depth;
+                ++free;
                 break;
             case QuickKind::Binary:
-                if (depth < 2) return;
-                --depth;
+                if (free == 1 && q.op == ValueOperator::Join) {
+                    ++pieces;
+                    free = 0;
+                    continue;
+                }
+                if (free < 2) return;
+                --free;
                 break;
             case QuickKind::Builtin:
-                if (depth < steps[k].args) return;
-                depth = depth - steps[k].args + 1;
+                if (free < q.args) return;
+                free = free - q.args + 1;
                 break;
             default:  // elements, "!" and signs take the value on top and leave one
-                if (depth < 1) return;
+                if (free < 1) return;
                 break;
         }
+        depth = std::max(depth, pieces + free);
+        kept.push_back(q);
     }
-    if (depth != 1) return;
-    steps.erase(steps.begin());
-    steps.pop_back();
+    if (free != 0 || pieces == 0) return;
+    steps = std::move(kept);
+    plan_->depth = std::max(plan_->depth, depth);
     plan_->target = QuickTarget::Append;
 }
 

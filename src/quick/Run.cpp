@@ -191,7 +191,7 @@ bool QuickRun::write(QuickValue& v) {
             store(target_.array->Elements.mutableAt(target_.index), v);
             return true;
         case QuickTarget::Append:
-            return appendTo(rt_, steps_[plan_.targetStep], v.text());
+            return appendPieces(rt_, steps_[plan_.targetStep], values_.base(), &v + 1);
     }
     return false;
 }

@@ -95,6 +95,28 @@ bool appendTo(Runtime& rt, const Step& target, std::string_view tail) {
     return true;
 }
 
+bool appendPieces(Runtime& rt, const Step& target, QuickValue* first, QuickValue* end) {
+    VariableRecord* home = nameTarget(rt, target);
+    if (!home) return false;
+    std::string& text = home->Value.edit();
+    bool inside = false;
+    for (QuickValue* v = first; v < end; ++v) {
+        const std::string_view piece = v->text();
+        inside =
+            inside || (piece.data() >= text.data() && piece.data() < text.data() + text.size());
+    }
+    if (inside) {
+        std::string joined;
+        for (QuickValue* v = first; v < end; ++v)
+            joined.append(v->text());
+        text.append(joined);
+        return true;
+    }
+    for (QuickValue* v = first; v < end; ++v)
+        text.append(v->text());
+    return true;
+}
+
 void store(std::string& home, QuickValue& v) {
     if (v.hasText && v.data == v.own.data()) {
         home.swap(v.own);

@@ -19,6 +19,10 @@ void binary(ValueOperator op, QuickValue& a, QuickValue& b);
 // "name = name & tail": the tail appended where the variable lives (a copy first when it is
 // part of that text); false when the name is no place to write.
 bool appendTo(Runtime& rt, const Step& target, std::string_view tail);
+// "name = name & a & b ...": the pieces from first to end appended where the variable lives, in
+// their order; a piece that is part of that text is read before anything is appended. False
+// when the name is no place to write.
+bool appendPieces(Runtime& rt, const Step& target, QuickValue* first, QuickValue* end);
 // The value written into a text, or into a variable's value (a whole number without its text).
 void store(std::string& home, QuickValue& v);
 void store(ValueText& home, QuickValue& v);

@@ -165,6 +165,20 @@ const QuickCase kCases[] = {
     {"s = s & nosuch", false, true},
     {"s = s & x + 1", false, true},
     {"s = x & s", false, true},
+    // chains of pieces appended where the target lives, each read as it was before the append
+    {"s = s & x & \"-\" & y", false, true},
+    {"s = s & s & \"x\" & s", false, true},
+    {"s = s & a[0] & 1 / 3 & x * 2 & big * 10", false, true},
+    {"s = s & \"a\" & 1 / z", false, true},
+    {"s = s & x & nosuch", false, true},
+    {"s = s & x & a", false, true},
+    {"x = x & x & 1", false, true},
+    {"g = g & x & g", false, true},
+    {"S = s & \"x\" & \"y\"", false, true},
+    {"s = s & \"a\" < \"b\"", false, true},
+    {"s = s & (x & y) & -x", false, true},
+    {"s = \"<\" & s & x & \">\"", false, true},
+    {"nosuch = nosuch & x & y", false, true},
     {"e = e & a[1]", false, true},
     {"a[1] = a[1] & \"!\"", false, true},
     {"a[x] = x * 2", false, true},
@@ -383,9 +397,20 @@ TEST(QuickRun, PassesAVariableOnAsItIsWritten) {
 // A join onto the target grows the text in place, so a long text costs no copy per round.
 TEST(QuickRun, AppendsWhereTheTextLives) {
     auto t = world(true);
+    t->let("s0", "z");
     for (int i = 0; i < 2000; ++i)
         t->eval("s = s & \"x\"");
     EXPECT_EQ(t->value("s"), "abc" + std::string(2000, 'x'));
+    // A chain of pieces too: the text moves only as its storage grows, never once per round.
+    int moves = 0;
+    const char* at = t->record("s").Value.data();
+    for (int i = 0; i < 4000; ++i) {
+        t->eval("s = s & \"y\" & x & s0");
+        if (t->record("s").Value.data() != at) ++moves;
+        at = t->record("s").Value.data();
+    }
+    EXPECT_EQ(t->value("s").size(), 2003u + 4000u * 3u);
+    EXPECT_LT(moves, 100);
 }
 
 }  // namespace
