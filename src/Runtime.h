@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/FileTable.h"
+#include "functions/ActivePids.h"
 #include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
@@ -105,7 +106,7 @@ struct Runtime {
     std::vector<FunctionRecord> FunctionTable;
     int16_t FunctionCount = 0;
     uint32_t functionTableChanges = 0;  // one more with every entry added or removed
-    std::vector<int16_t> activePids;    // ids held by the active calls, innermost last
+    ActivePids activePids;              // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;

@@ -19,6 +19,7 @@
 namespace zoq {
 
 struct CompiledExpression;
+struct NewvarList;
 struct StackStore;
 struct QuickStore;
 struct QuickPlan;
@@ -158,6 +159,8 @@ struct BodyCache {
         std::vector<CaseLabel> labels;
     };
     PositionStore<CaseLabels> caseLabels;
+    // A newvar's list split once, by the position after the keyword (VariableStatements.h).
+    PositionStore<std::shared_ptr<const NewvarList>> newvars;
     // Where a switch's value led, by the position its labels are searched from and the value,
     // kept when every label passed was a literal compared as it stands: the answer then depends
     // on the text and the value alone. A few values per switch are kept.

@@ -13,8 +13,9 @@
 
 namespace zoq::quick {
 
-// The quick stack of one run. A deep recursion leaves its levels behind when it returns, but
-// no more than a few dozen of them.
+// The quick stack of one run. A recursion leaves its levels behind when it returns, for the next
+// one of the same depth (which would otherwise make them anew on every round); one deeper than
+// a few thousand calls leaves a few dozen.
 class StackFrame {
   public:
     StackFrame(QuickStore& store, const QuickPlan& plan) : store_(store), calling_(plan.calls) {
@@ -35,7 +36,7 @@ class StackFrame {
     }
     ~StackFrame() {
         if (!calling_) return;
-        if (--store_.calling == 0 && store_.levels.size() > kLevelsKept) {
+        if (--store_.calling == 0 && store_.levels.size() > kLevelsKeptMost) {
             store_.levels.resize(kLevelsKept);
         }
     }
@@ -54,6 +55,7 @@ class StackFrame {
     VariableRecord& target() { return *target_; }
 
   private:
+    static constexpr size_t kLevelsKeptMost = 4096;
     static constexpr size_t kLevelsKept = 32;
     QuickStore& store_;
     bool calling_;
