@@ -158,7 +158,10 @@ bool QuickRun::write(QuickValue& v) {
         if (plan_.target == QuickTarget::None) return true;
         // A number computed here, or a call's result that is one, goes to its place without a
         // record of its own.
-        if (!v.held && !v.hasText && AssignWholeNumber(rt_, *targetRecord_, v.number)) return true;
+        if (!v.held && !v.hasText && IsShortWhole(v.number) &&
+            AssignWholeNumber(rt_, *targetRecord_, v.number)) {
+            return true;
+        }
         double whole = 0;
         if (v.held && !(v.record.IsArray && v.record.ElementIndex == -1) &&
             v.record.Value.unwritten(whole) && AssignWholeNumber(rt_, *targetRecord_, whole)) {
@@ -206,7 +209,7 @@ bool QuickRun::run(std::string& value, KnownNumber* number) {
         if (plan_.target != QuickTarget::None) {
             if (!write(result)) return false;
             value.clear();
-        } else if (number && !result.hasText) {
+        } else if (number && !result.hasText && IsShortWhole(result.number)) {
             number->value = result.number;
             number->known = true;
         } else {

@@ -126,10 +126,10 @@ void store(std::string& home, QuickValue& v) {
     home.assign(t.data(), t.size());
 }
 
-// A variable keeps a computed whole number without its text.
+// A variable keeps a computed number without its text.
 void store(ValueText& home, QuickValue& v) {
     if (!v.hasText) {
-        home.setWhole(v.number);
+        home.setNumber(v.number);
         return;
     }
     store(home.overwrite(), v);

@@ -57,8 +57,9 @@ struct QuickStep {
 };
 
 // A value on the quick stack: a text (its own, or a view of a variable, element or literal)
-// and, once read or computed, its number. A computed whole number has no text until one is
-// asked for; it is then written exactly as the full evaluation writes it. After a call a value
+// and, once read or computed, its number. A computed number (a whole one, or a fraction that
+// reads back as itself) has no text until one is asked for; it is then written exactly as the
+// full evaluation writes it. After a call a value
 // may also be held as the whole record the full evaluation would hold (a call's result, a name
 // or element read the full way), so that what it passes on is that record.
 struct QuickValue {
@@ -70,7 +71,7 @@ struct QuickValue {
     bool numericText = false;  // the text is known to read as a number (literal or computed)
     bool borrowed = false;     // the text is a variable's or an element's, read where it lives
     bool held = false;         // the value is the record below, text and all
-    WholeDigits digits;        // the text of a number written for it
+    WholeDigits digits;        // the text of a whole number written for it
     std::string own;
     VariableRecord record;
 
@@ -91,7 +92,7 @@ struct QuickValue {
     // lives, with the number when that is known.
     void read(const ValueText& value) {
         double known = 0;
-        if (value.unwritten(known)) {
+        if (value.unwrittenNumber(known)) {
             number = known;
             hasNumber = true;
             hasText = false;
@@ -114,7 +115,7 @@ struct QuickValue {
     // The value is the record, put in place already.
     void holdRecord() {
         double known = 0;
-        if (record.Value.unwritten(known)) {
+        if (record.Value.unwrittenNumber(known)) {
             number = known;
             hasNumber = true;
             hasText = false;
@@ -148,7 +149,7 @@ struct QuickValue {
             return;
         }
         if (!hasText) {
-            out.Value.setWhole(number);
+            out.Value.setNumber(number);
             return;
         }
         const std::string_view t = text();
@@ -156,12 +157,21 @@ struct QuickValue {
     }
     std::string_view text() {
         if (!hasText) {
-            const std::string_view written = digits.write(number);
-            data = written.data();
-            size = written.size();
+            if (IsShortWhole(number)) {
+                const std::string_view written = digits.write(number);
+                data = written.data();
+                size = written.size();
+            } else {
+                writeFraction();
+            }
             hasText = true;
         }
         return {data, size};
+    }
+    [[gnu::noinline]] void writeFraction() {
+        own = NumberToText(number);
+        data = own.data();
+        size = own.size();
     }
     double value() {
         if (!hasNumber) {
@@ -185,11 +195,19 @@ struct QuickValue {
         }
         setOtherNumber(x);
     }
+    // A fraction keeps the number its text reads back as, the text unwritten.
     [[gnu::noinline]] void setOtherNumber(double x) {
         if (!std::isfinite(x)) raiseOverflow();
         numericText = true;
         borrowed = false;
         held = false;
+        double back = 0;
+        if (ReadBackNumber(x, back)) {
+            number = back + 0.0;
+            hasNumber = true;
+            hasText = false;
+            return;
+        }
         own = NumberToText(x);
         data = own.data();
         size = own.size();

@@ -394,6 +394,28 @@ TEST(QuickRun, PassesAVariableOnAsItIsWritten) {
     }
 }
 
+// A fraction computed is kept without its text: every later reading of it, as a number, as a
+// text, a join, a comparison or an argument, must be what its text gives, round after round.
+TEST(QuickRun, KeepsFractionsAsTheirTextsRead) {
+    auto quick = world(true);
+    auto full = world(false);
+    const char* rounds[] = {"y = y * 0.5 - x / 300",
+                            "z = z + 0.1",
+                            "x = y * y - z * 3.25",
+                            "e = y & \"|\" & z",
+                            "s = len(y) & mid(z, 2)",
+                            "a[1] = a[1] / 3 + y",
+                            "g = (y < z) + (z >= 0.3) & int(y)"};
+    for (int i = 0; i < 200; ++i) {
+        for (const char* expression : rounds) {
+            const Outcome q = outcome(*quick, expression, false);
+            const Outcome f = outcome(*full, expression, false);
+            ASSERT_EQ(q.variables, f.variables) << expression << " in round " << i;
+            ASSERT_EQ(q.report, f.report) << expression << " in round " << i;
+        }
+    }
+}
+
 // A join onto the target grows the text in place, so a long text costs no copy per round.
 TEST(QuickRun, AppendsWhereTheTextLives) {
     auto t = world(true);
