@@ -1,7 +1,9 @@
 // The array built-ins: searches and a random pick in an array, the tests on a variable named by
 // the argument, and the functions that make arrays (split, dsplit, array). Elements compare as
 // texts without regard to the case of ASCII letters; 1 and 1.0 differ.
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "builtins/Arguments.h"
@@ -16,8 +18,35 @@ namespace {
 
 using args::List;
 
+// The lowest index of each element's text in ASCII lower case: two texts compare equal when
+// their lower case is the same.
+struct LoweredIndex final : ElementLookup {
+    std::unordered_map<std::string, int32_t> lowest;
+};
+
+// An array that two searches met unchanged gets an index, which answers the searches after them
+// until the elements change. Only an array whose elements are as many as its bound says: any
+// other is scanned as far as it goes.
+const LoweredIndex* indexOfElements(const VariableRecord& array) {
+    const ElementList& elements = array.Elements;
+    if (array.UpperBound < 0 || elements.size() != int64_t{array.UpperBound} + 1) return nullptr;
+    if (const auto* kept = dynamic_cast<const LoweredIndex*>(elements.lookup())) return kept;
+    if (elements.countSearch() < 2) return nullptr;
+    auto index = std::make_unique<LoweredIndex>();
+    index->lowest.reserve(static_cast<size_t>(elements.size()));
+    for (int32_t i = 0; i <= array.UpperBound; ++i)
+        index->lowest.emplace(lowerAscii(elements.at(i)), i);
+    const LoweredIndex* made = index.get();
+    elements.keepLookup(std::move(index));
+    return made;
+}
+
 // The lowest index whose element equals the text, -1 when none.
 int32_t indexOf(const VariableRecord& array, const std::string& wanted) {
+    if (const LoweredIndex* index = indexOfElements(array)) {
+        const auto found = index->lowest.find(lowerAscii(wanted));
+        return found == index->lowest.end() ? -1 : found->second;
+    }
     for (int32_t i = 0; i <= array.UpperBound; ++i) {
         if (equalsNoCaseAscii(array.Elements.at(i), wanted)) return i;
     }
