@@ -33,7 +33,7 @@ inline bool knownArithmetic(ValueOperator op, QuickValue& a, double y) {
 
 }  // namespace
 
-bool QuickRun::step(const QuickStep& q) {
+inline bool QuickRun::step(const QuickStep& q) {
     const Step& s = steps_[q.step];
     switch (q.kind) {
         case QuickKind::Variable: {
@@ -153,7 +153,7 @@ bool QuickRun::holdTarget() {
     return true;
 }
 
-bool QuickRun::write(QuickValue& v) {
+inline bool QuickRun::write(QuickValue& v) {
     if (plan_.calls) {
         if (plan_.target == QuickTarget::None) return true;
         // A number computed here, or a call's result that is one, goes to its place without a
@@ -246,8 +246,8 @@ bool RunQuick(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps
         PoolHold hold(rt);
         return QuickRun(rt, plan, steps).run(value, number);
     }
-    if (const std::string* literal = LoneLiteral(plan, steps)) {
-        value = *literal;
+    if (plan.lone) {
+        value = steps[plan.steps[0].step].text;
         return true;
     }
     if (plan.copy) {

@@ -18,7 +18,8 @@ namespace zoq::quick {
 // a few thousand calls leaves a few dozen.
 class StackFrame {
   public:
-    StackFrame(QuickStore& store, const QuickPlan& plan) : store_(store), calling_(plan.calls) {
+    [[gnu::always_inline]] StackFrame(QuickStore& store, const QuickPlan& plan)
+        : store_(store), calling_(plan.calls) {
         if (!calling_) {
             if (store_.plain.size() < plan.depth) store_.plain.resize(plan.depth);
             values_ = store_.plain.data();
@@ -34,7 +35,7 @@ class StackFrame {
         arguments_ = &mine.arguments;
         target_ = &mine.target;
     }
-    ~StackFrame() {
+    [[gnu::always_inline]] ~StackFrame() {
         if (!calling_) return;
         if (--store_.calling == 0 && store_.levels.size() > kLevelsKeptMost) {
             store_.levels.resize(kLevelsKept);
@@ -87,11 +88,12 @@ class QuickRun {
     bool run(std::string& value, KnownNumber* number);
 
   private:
-    bool step(const QuickStep& q);
+    // step and write run from run alone, as part of it.
+    [[gnu::always_inline]] bool step(const QuickStep& q);
     // After a call: a name or an element read as the full evaluation reads it.
     [[gnu::noinline]] void readFully(const Step& s);
     [[gnu::noinline]] void elementFully(const Step& s, QuickValue& index);
-    bool write(QuickValue& v);
+    [[gnu::always_inline]] bool write(QuickValue& v);
     bool holdTarget();
     void call(const QuickStep& q);
     void builtin(const QuickStep& q);

@@ -117,24 +117,6 @@ bool appendPieces(Runtime& rt, const Step& target, QuickValue* first, QuickValue
     return true;
 }
 
-void store(std::string& home, QuickValue& v) {
-    if (v.hasText && v.data == v.own.data()) {
-        home.swap(v.own);
-        return;
-    }
-    const std::string_view t = v.text();
-    home.assign(t.data(), t.size());
-}
-
-// A variable keeps a computed number without its text.
-void store(ValueText& home, QuickValue& v) {
-    if (!v.hasText) {
-        home.setNumber(v.number);
-        return;
-    }
-    store(home.overwrite(), v);
-}
-
 namespace {
 
 // The text of a text pair's operand; false when it reads as a number (or is no scalar).

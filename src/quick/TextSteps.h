@@ -23,9 +23,25 @@ bool appendTo(Runtime& rt, const Step& target, std::string_view tail);
 // their order; a piece that is part of that text is read before anything is appended. False
 // when the name is no place to write.
 bool appendPieces(Runtime& rt, const Step& target, QuickValue* first, QuickValue* end);
-// The value written into a text, or into a variable's value (a whole number without its text).
-void store(std::string& home, QuickValue& v);
-void store(ValueText& home, QuickValue& v);
+// The value written into a text, or into a variable's value (a number without its text).
+inline void store(std::string& home, QuickValue& v) {
+    if (v.hasText && v.data == v.own.data()) {
+        home.swap(v.own);
+        return;
+    }
+    const std::string_view t = v.text();
+    home.assign(t.data(), t.size());
+}
+
+// A variable keeps a computed number without its text.
+inline void store(ValueText& home, QuickValue& v) {
+    if (!v.hasText) {
+        home.setNumber(v.number);
+        return;
+    }
+    store(home.overwrite(), v);
+}
+
 // A text pair compared as binary compares two texts that read as no number.
 bool runTextPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                  std::string& value, KnownNumber* number);
