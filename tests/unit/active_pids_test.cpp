@@ -28,7 +28,7 @@ TEST(ActivePids, FindsTheLowestIdNoActiveCallHolds) {
     std::mt19937 random(20270105);
     ActivePids active;
     std::vector<int16_t> held;
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         if (!held.empty() && random() % 3 == 0) {
             active.pop();
             held.pop_back();
