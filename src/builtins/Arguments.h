@@ -28,6 +28,7 @@ struct Borrowed {
     std::string_view text;
     double number = 0;
     bool exact = false;
+    const VariableRecord* record = nullptr;  // a whole array's, for BuiltinFunction::firstArray
 };
 
 // The arguments of a call: the records the evaluation made, or, for a built-in that reads its
@@ -38,8 +39,10 @@ class List {
         : records_(records.data()), size_(records.size()) {}
     List(const Borrowed* values, size_t count) : values_(values), size_(count) {}
     size_t size() const { return size_; }
-    // The record of argument i; only a built-in that does not borrow reads records.
-    const VariableRecord& operator[](size_t i) const { return records_[i]; }
+    // The record of argument i; a built-in that borrows reads only the record of a whole array.
+    const VariableRecord& operator[](size_t i) const {
+        return records_ ? records_[i] : *values_[i].record;
+    }
     std::string_view text(size_t i) const {
         if (records_) return records_[i].Value.str();
         return values_[i].text;

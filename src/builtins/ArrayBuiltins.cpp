@@ -3,6 +3,7 @@
 // texts without regard to the case of ASCII letters; 1 and 1.0 differ.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +43,7 @@ const LoweredIndex* indexOfElements(const VariableRecord& array) {
 }
 
 // The lowest index whose element equals the text, -1 when none.
-int32_t indexOf(const VariableRecord& array, const std::string& wanted) {
+int32_t indexOf(const VariableRecord& array, std::string_view wanted) {
     if (const LoweredIndex* index = indexOfElements(array)) {
         const auto found = index->lowest.find(lowerAscii(wanted));
         return found == index->lowest.end() ? -1 : found->second;
@@ -55,12 +56,12 @@ int32_t indexOf(const VariableRecord& array, const std::string& wanted) {
 
 void inarray(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "inarray")) return;
-    args::truth(r, indexOf(a[0], args::textOf(a, 1)) != -1);
+    args::truth(r, indexOf(a[0], args::text(a, 1)) != -1);
 }
 
 void find_element(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "find_element")) return;
-    args::integerText(r, indexOf(a[0], args::textOf(a, 1)));
+    args::integerText(r, indexOf(a[0], args::text(a, 1)));
 }
 
 // A random index, not an element; the generator is not reseeded.
@@ -161,8 +162,8 @@ void array(Runtime& rt, const List& a, VariableRecord& r) {
 }
 
 const BuiltinFunction arraylib[] = {
-    {"inarray", 2, 2, inarray},
-    {"find_element", 2, 2, find_element},
+    {"inarray", 2, 2, inarray, true, true},
+    {"find_element", 2, 2, find_element, true, true},
     {"rnd_element", 1, 1, rnd_element},
     {"isarray", 1, 1, isarray},
     {"isempty", 1, 1, isempty},

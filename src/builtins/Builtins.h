@@ -35,6 +35,9 @@ struct BuiltinFunction {
     // but the faults of its checks and changes nothing: a quick run may call it with the
     // values where they live.
     bool borrows = false;
+    // Borrowing too, it reads its argument 0 as the record of a whole, non-empty array (which the
+    // caller checked, so the built-in's own check of it reports nothing).
+    bool firstArray = false;
 };
 
 // The row for a name, compared exactly; null for a name that is no built-in.

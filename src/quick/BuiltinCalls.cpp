@@ -2,6 +2,7 @@
 // where it lives (a variable's text, an element, a literal, a number kept without its digits),
 // and the result is built once, into the place the call's value takes on the stack.
 #include "builtins/Arguments.h"
+#include "builtins/Builtins.h"
 #include "builtins/Dispatcher.h"
 #include "quick/Run.h"
 
@@ -18,6 +19,7 @@ void QuickRun::builtin(const QuickStep& q) {
         borrowed[k].number = v.number;
         borrowed[k].text = v.text();
     }
+    if (q.builtin->firstArray && q.args > 0) borrowed[0].record = arrayOf(rt_, steps_[q.index]);
     VariableRecord& result = rt_.caches.quick().builtinResult;
     MakeEmpty(result);
     result.ElementIndex = -1;

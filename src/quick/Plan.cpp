@@ -39,6 +39,7 @@ class PlanBuilder {
     bool assign(size_t i);
     bool call(QuickStep& q, const Step& s);
     void markAppend();
+    bool borrowArray(QuickStep& call, int origin);
     void fuseNumberSteps();
     void fuseRunSteps();
 
@@ -117,6 +118,7 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
     const std::string name = s.text.substr(0, s.text.size() - 1);
     const BuiltinFunction* builtin = FindBuiltin(name);
     if (builtin && !builtin->borrows) return false;
+    const size_t above = entries_.size();
     size_t values = 0;
     while (!entries_.empty() && entries_.back() >= 0) {
         entries_.pop_back();
@@ -129,7 +131,7 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
         q.kind = QuickKind::Builtin;
         q.args = static_cast<uint16_t>(values);
         q.builtin = builtin;
-        return true;
+        return !builtin->firstArray || values == 0 || borrowArray(q, entries_[above - values]);
     }
     q.kind = QuickKind::Call;
     q.args = static_cast<uint16_t>(values);
@@ -137,6 +139,21 @@ bool PlanBuilder::call(QuickStep& q, const Step& s) {
     plan_->functions.push_back(name);
     plan_->calls = true;
     return true;
+}
+
+// Argument 0 of a built-in that reads it as a whole array: a plain name, read as the array's
+// record where it lives. A plan that also calls a script function is none: the call could move
+// the variable before the built-in reads it.
+bool PlanBuilder::borrowArray(QuickStep& call, int origin) {
+    for (QuickStep& q : plan_->steps) {
+        if (q.step == origin && q.kind == QuickKind::Variable) {
+            q.kind = QuickKind::ArrayVariable;
+            call.index = q.step;
+            plan_->arrays = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The one "=" there may be: last, with the target below the value at the bottom of the stack.
@@ -180,6 +197,7 @@ void PlanBuilder::markAppend() {
         switch (q.kind) {
             case QuickKind::Variable:
             case QuickKind::Literal:
+            case QuickKind::ArrayVariable:
                 ++free;
                 break;
             case QuickKind::Binary:
@@ -323,7 +341,7 @@ std::shared_ptr<const QuickPlan> PlanBuilder::build() {
     for (size_t i = 0; i < steps_.size(); ++i) {
         if (!add(i)) return nullptr;
     }
-    if (entries_.size() != 1 || entries_[0] < 0) return nullptr;
+    if (entries_.size() != 1 || entries_[0] < 0 || (plan_->arrays && plan_->calls)) return nullptr;
     markAppend();
     plan_->lone = plan_->steps.size() == 1 && plan_->steps[0].kind == QuickKind::Literal &&
                   plan_->target == QuickTarget::None;

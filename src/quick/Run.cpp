@@ -94,6 +94,13 @@ inline bool QuickRun::step(const QuickStep& q) {
         case QuickKind::Builtin:
             builtin(q);
             return true;
+        case QuickKind::ArrayVariable: {
+            // The built-in that takes it reads the array itself; its value is its text.
+            const VariableRecord* array = arrayOf(rt_, s);
+            if (!array || array->UpperBound < 0) return false;
+            (top_++)->borrow(array->Value);
+            return true;
+        }
         case QuickKind::VariableArithmetic: {
             // The three steps in one: a number the variable holds takes the operator at once.
             if (const VariableRecord* v = scalarOf(rt_, s)) {

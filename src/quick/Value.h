@@ -30,6 +30,8 @@ enum class QuickKind : uint8_t {
     Negate,
     Call,     // pops the arguments: a call of a script function
     Builtin,  // pops the arguments: a call of a built-in that borrows them
+    // A plain name that names a whole, non-empty array: argument 0 of a built-in that borrows it.
+    ArrayVariable,
     // In a number plan's own steps only: the element at the index a variable holds.
     VariableElement,
     // In a quick run's own steps only: a variable, a number literal and "+", "-" or "*".
@@ -249,6 +251,7 @@ struct QuickPlan {
     uint16_t targetStep = 0;  // the target's name step (Name, Append)
     size_t depth = 0;         // values on the stack at most
     bool calls = false;       // calls a script function
+    bool arrays = false;      // a built-in reads a whole array where it lives
     bool lone = false;        // a literal alone, whose value is its text
     // Operands that are variables or number literals, and operators on numbers, with at most a
     // name to assign to: run on the numbers alone while every operand has one and every result

@@ -34,6 +34,7 @@ std::unique_ptr<TestRuntime> world(bool caches) {
     t->let("e", "");
     t->letArray("a", {"5", "7", "x", "0.1"});
     t->letArray("w", {"1"});
+    t->let("none[]");
     t->let("g", "10", true);
     return t;
 }
@@ -238,6 +239,17 @@ const QuickCase kCases[] = {
     {"a[len(s)] = mid(s, 1, 1)", false, true},
     {"a[1] = len(a[1]) & a[1]", false, true},
     {"len(s) < len(\"abcd\")", true, true},
+    // searches of a whole array read where it lives; anything else is the full evaluation's
+    {"find_element(a, \"X\") & inarray(a, x) & find_element(a, 0.1) & find_element(w, 1.0)", false,
+     true},
+    {"inarray(a, a[2]) + find_element(a, mid(s, 1, 1)) * 10", false, true},
+    {"x = find_element(a, \"7\")", false, true},
+    {"s = s & find_element(a, x) & inarray(w, 1)", false, true},
+    {"find_element(s, \"a\")", false, true},
+    {"find_element(none, \"a\")", false, true},
+    {"find_element(nosuch, 1)", false, true},
+    {"inarray(g, 1)", false, true},
+    {"find_element(a[1], \"x\")", false, false},
     {"ubound(a)", false, false},
     {"rndnum(1)", false, false},
     // outside the quick run
@@ -320,6 +332,7 @@ const QuickCase kCallCases[] = {
     {"twice(1, 2)", false, true},
     {"nosuch = twice(1)", false, true},
     {"len(s) + twice(1)", false, true},
+    {"find_element(ga, twice(1))", false, false},
     {"len(both(s, x)) + twice(len(s))", false, true},
     {"mid(both(s, bump()), 2, 3) & g", false, true},
     {"len(arr()) & mid(both(1, 2), 0, 1)", false, true},
