@@ -1,14 +1,21 @@
 // The expression engine: an expression text evaluated against a small table of variables (a
 // number, a text, an array, a global), in either meaning of "=" (the first byte chooses).
-// An expression that calls nothing is evaluated twice, with the interpreter's caches and quick
-// runs and without them: a difference in the value, the report or the variables left is a
-// finding.
+// An expression that calls nothing but the built-ins that borrow their arguments (the text and
+// number built-ins that depend on nothing else) is evaluated twice, with the interpreter's caches
+// and quick runs and without them: a difference in the value, the report or the variables left
+// is a finding.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "Fault.h"
 #include "Harness.h"
+#include "builtins/Builtins.h"
 #include "expression/Evaluator.h"
+#include "expression/Rpn.h"
 #include "variables/Arrays.h"
 #include "variables/Variables.h"
 
@@ -60,14 +67,31 @@ Outcome evaluate(std::string expression, bool equalsCompares, bool caches) {
     return outcome;
 }
 
-// A call may reach a built-in whose result depends on the clock or on files the first run left;
-// the clock's variables change between the two runs by themselves.
-bool variesBetweenRuns(const std::string& expression) {
+// A call may reach a built-in whose result depends on the clock or on files the first run left:
+// only the built-ins that borrow depend on their arguments alone. The calls are the tokenizer's
+// call tokens; a text it refuses calls nothing.
+bool callsSomething(const std::string& expression) {
+    std::vector<std::string> tokens;
+    try {
+        tokens = zoq::Tokenize(expression);
+    } catch (const zoq::Fault&) {
+        return false;
+    }
+    for (const std::string& token : tokens) {
+        if (token.size() < 2 || token.back() != '(') continue;
+        const zoq::BuiltinFunction* builtin =
+            zoq::FindBuiltin(std::string_view(token).substr(0, token.size() - 1));
+        if (!builtin || !builtin->borrows) return true;
+    }
+    return false;
+}
+
+// The clock's variables change between the two runs by themselves.
+bool readsTheClock(const std::string& expression) {
     std::string lower = expression;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return expression.find('(') != std::string::npos ||
-           lower.find("zoq.tick") != std::string::npos ||
+    return lower.find("zoq.tick") != std::string::npos ||
            lower.find("zoq.time") != std::string::npos;
 }
 
@@ -78,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool equalsCompares = data[0] & 1;
     const std::string expression = zoq::fuzz::bytesOf(data + 1, size - 1);
     const Outcome cached = evaluate(expression, equalsCompares, true);
-    if (variesBetweenRuns(expression)) return 0;
+    if (callsSomething(expression) || readsTheClock(expression)) return 0;
     const Outcome plain = evaluate(expression, equalsCompares, false);
     if (cached.finished != plain.finished || cached.value != plain.value ||
         cached.report != plain.report || cached.variables != plain.variables) {

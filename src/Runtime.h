@@ -13,6 +13,7 @@
 #include "builtins/MapTable.h"
 #include "builtins/PatternCache.h"
 #include "files/FileTable.h"
+#include "functions/ActivePids.h"
 #include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
@@ -47,6 +48,14 @@ struct FunctionRecord {
     // many times it looked.
     mutable std::shared_ptr<const LeafBody> leaf;
     mutable uint8_t leafLooks = 0;
+};
+
+// The function a call found, for the call written in the same place to use while the table
+// stays as it was.
+struct KnownFunction {
+    int16_t index = 0;  // 0: none
+    uint32_t tableChanges = 0;
+    bool noLeaf = false;  // the function is known to be no leaf (a quick run's shortcut)
 };
 
 // One active counted loop.
@@ -103,7 +112,7 @@ struct Runtime {
     std::vector<FunctionRecord> FunctionTable;
     int16_t FunctionCount = 0;
     uint32_t functionTableChanges = 0;  // one more with every entry added or removed
-    std::vector<int16_t> activePids;    // ids held by the active calls, innermost last
+    ActivePids activePids;              // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;
@@ -167,6 +176,14 @@ struct Runtime {
     std::string textDumpPath;                         // ZOQ_TEXT_DUMP
     std::vector<std::function<void()>> atProgramEnd;  // e.g. closing every open file
 };
+
+// The function a call written in the same place found, while the table stays as it was; null
+// when the call must look for it.
+inline const FunctionRecord* KnownCallee(const Runtime& rt, const KnownFunction& known) {
+    if (known.index > 0 && known.tableChanges == rt.functionTableChanges && rt.HasFunctions)
+        return &rt.FunctionTable[static_cast<size_t>(known.index)];
+    return nullptr;
+}
 
 // Ends the program from whatever frame: flushes and closes every open file (telling the user of
 // each one that could not be written out, which makes status 0 a 1), runs the end actions,

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Fault.h"
@@ -22,31 +24,72 @@
 
 namespace zoq::args {
 
-using List = std::vector<VariableRecord>;
+// An argument a quick run hands over where it lives: its text, and its number when that is
+// exactly what the text reads as (a whole number kept beside or instead of its digits).
+struct Borrowed {
+    std::string_view text;
+    double number = 0;
+    bool exact = false;
+    const VariableRecord* record = nullptr;  // a whole array's, for BuiltinFunction::firstArray
+};
+
+// The arguments of a call: the records the evaluation made, or, for a built-in that reads its
+// arguments as values alone (BuiltinFunction::borrows), the values a quick run borrows.
+class List {
+  public:
+    List(const std::vector<VariableRecord>& records)  // NOLINT: every call site has records
+        : records_(records.data()), size_(records.size()) {}
+    List(const Borrowed* values, size_t count) : values_(values), size_(count) {}
+    size_t size() const { return size_; }
+    // All the records, for the built-ins that take records (never borrowed).
+    std::span<const VariableRecord> records() const { return {records_, records_ ? size_ : 0}; }
+    // The record of argument i; a built-in that borrows reads only the record of a whole array.
+    const VariableRecord& operator[](size_t i) const {
+        return records_ ? records_[i] : *values_[i].record;
+    }
+    std::string_view text(size_t i) const {
+        if (records_) return records_[i].Value.str();
+        return values_[i].text;
+    }
+    double strictNumber(size_t i) const {
+        if (records_) return StrictNumber(records_[i].Value);
+        return values_[i].exact ? values_[i].number : StrictNumber(values_[i].text);
+    }
+
+  private:
+    const VariableRecord* records_ = nullptr;
+    const Borrowed* values_ = nullptr;
+    size_t size_ = 0;
+};
 
 // The longest text a built-in makes (string, replace, join): a longer one is a fault, not an
 // allocation that takes the machine's memory.
 inline constexpr int64_t kMaxTextLength = int64_t{1} << 28;
 
-// The Value of argument i; the dispatcher has checked the count, so i is always present.
-inline const std::string& text(const List& a, size_t i) {
+// The text of argument i; the dispatcher has checked the count, so i is always present.
+inline std::string_view text(const List& a, size_t i) {
+    return a.text(i);
+}
+// The Value of argument i as a string, for the built-ins that take records (never borrowed).
+inline const std::string& textOf(const List& a, size_t i) {
     return a[i].Value;
 }
 // A text that must not be empty (asc, string).
-inline const std::string& nonEmptyText(const List& a, size_t i) {
-    if (a[i].Value.empty()) raiseInvalidArgument();
-    return a[i].Value;
+inline std::string_view nonEmptyText(const List& a, size_t i) {
+    const std::string_view t = a.text(i);
+    if (t.empty()) raiseInvalidArgument();
+    return t;
 }
 // StrictNumber of argument i: a text that is not a number is a type mismatch.
 inline double number(const List& a, size_t i) {
-    return StrictNumber(a[i].Value);
+    return a.strictNumber(i);
 }
 // StrictInteger of argument i, halves to even; beyond the width an overflow.
 inline int32_t integer(const List& a, size_t i) {
-    return StrictInteger32(a[i].Value);
+    return toInt32(a.strictNumber(i));
 }
 inline int16_t integer16(const List& a, size_t i) {
-    return StrictInteger16(a[i].Value);
+    return toInt16(a.strictNumber(i));
 }
 // A count or length that must not be negative.
 inline int32_t count(const List& a, size_t i) {
@@ -125,8 +168,14 @@ inline const VariableRecord* namedVariable(Runtime& rt, const List& a, size_t i)
 inline void truth(VariableRecord& result, bool value) {
     result.Value = value ? "True" : "False";
 }
+// A whole number is kept as its number, its digits written when they are read.
 inline void integerText(VariableRecord& result, int64_t value) {
-    result.Value = IntText(value);
+    const auto whole = static_cast<double>(value);
+    if (IsShortWhole(whole)) {
+        result.Value.setWhole(whole);
+    } else {
+        result.Value = IntText(value);
+    }
 }
 // A computed number: one that is no number (the square root of -1) is an invalid argument, one
 // beyond the doubles (exp(1000)) an overflow.

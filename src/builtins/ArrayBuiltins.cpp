@@ -1,7 +1,10 @@
 // The array built-ins: searches and a random pick in an array, the tests on a variable named by
 // the argument, and the functions that make arrays (split, dsplit, array). Elements compare as
 // texts without regard to the case of ASCII letters; 1 and 1.0 differ.
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "builtins/Arguments.h"
@@ -16,8 +19,35 @@ namespace {
 
 using args::List;
 
+// The lowest index of each element's text in ASCII lower case: two texts compare equal when
+// their lower case is the same.
+struct LoweredIndex final : ElementLookup {
+    std::unordered_map<std::string, int32_t> lowest;
+};
+
+// An array that two searches met unchanged gets an index, which answers the searches after them
+// until the elements change. Only an array whose elements are as many as its bound says: any
+// other is scanned as far as it goes.
+const LoweredIndex* indexOfElements(const VariableRecord& array) {
+    const ElementList& elements = array.Elements;
+    if (array.UpperBound < 0 || elements.size() != int64_t{array.UpperBound} + 1) return nullptr;
+    if (const auto* kept = dynamic_cast<const LoweredIndex*>(elements.lookup())) return kept;
+    if (elements.countSearch() < 2) return nullptr;
+    auto index = std::make_unique<LoweredIndex>();
+    index->lowest.reserve(static_cast<size_t>(elements.size()));
+    for (int32_t i = 0; i <= array.UpperBound; ++i)
+        index->lowest.emplace(lowerAscii(elements.at(i)), i);
+    const LoweredIndex* made = index.get();
+    elements.keepLookup(std::move(index));
+    return made;
+}
+
 // The lowest index whose element equals the text, -1 when none.
-int32_t indexOf(const VariableRecord& array, const std::string& wanted) {
+int32_t indexOf(const VariableRecord& array, std::string_view wanted) {
+    if (const LoweredIndex* index = indexOfElements(array)) {
+        const auto found = index->lowest.find(lowerAscii(wanted));
+        return found == index->lowest.end() ? -1 : found->second;
+    }
     for (int32_t i = 0; i <= array.UpperBound; ++i) {
         if (equalsNoCaseAscii(array.Elements.at(i), wanted)) return i;
     }
@@ -66,7 +96,7 @@ void ubound(Runtime& rt, const List& a, VariableRecord& r) {
 void join(Runtime& rt, const List& a, VariableRecord& r) {
     if (!args::nonEmptyArray(rt, a, "join")) return;
     const VariableRecord& array = a[0];
-    const std::string& between = args::text(a, 1);
+    const std::string& between = args::textOf(a, 1);
     int64_t length = int64_t{array.UpperBound} * static_cast<int64_t>(between.size());
     for (int32_t i = 0; i <= array.UpperBound; ++i)
         length += static_cast<int64_t>(array.Elements.at(i).size());
@@ -98,14 +128,14 @@ std::vector<std::string> splitText(const std::string& text, const std::string& s
 
 void split(Runtime&, const List& a, VariableRecord& r) {
     const int32_t limit = a.size() == 3 ? args::limit(a, 2) : -1;
-    args::arrayResult(r, splitText(args::text(a, 0), args::text(a, 1), limit));
+    args::arrayResult(r, splitText(args::textOf(a, 0), args::textOf(a, 1), limit));
 }
 
 // Separators inside double quotes or parentheses do not split; empty pieces are dropped. An
 // empty separator splits nowhere.
 void dsplit(Runtime& rt, const List& a, VariableRecord& r) {
-    const std::string& text = args::text(a, 0);
-    const std::string& separator = args::text(a, 1);
+    const std::string& text = args::textOf(a, 0);
+    const std::string& separator = args::textOf(a, 1);
     if (separator.empty()) {
         args::arrayResult(
             r, text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text});
@@ -118,7 +148,8 @@ void dsplit(Runtime& rt, const List& a, VariableRecord& r) {
 // reference is a value like any other.
 void array(Runtime& rt, const List& a, VariableRecord& r) {
     std::vector<std::string> elements;
-    for (const VariableRecord& argument : a) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        const VariableRecord& argument = a[i];
         if (args::isWholeArray(argument)) {
             ReportError(rt, kind::RunTime,
                         "Type mismatch: \r\n" + argument.Name + ": dvar <-> darray",
@@ -131,8 +162,8 @@ void array(Runtime& rt, const List& a, VariableRecord& r) {
 }
 
 const BuiltinFunction arraylib[] = {
-    {"inarray", 2, 2, inarray},
-    {"find_element", 2, 2, find_element},
+    {"inarray", 2, 2, inarray, true, true},
+    {"find_element", 2, 2, find_element, true, true},
     {"rnd_element", 1, 1, rnd_element},
     {"isarray", 1, 1, isarray},
     {"isempty", 1, 1, isempty},

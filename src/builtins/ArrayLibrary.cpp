@@ -27,7 +27,7 @@ SortOptions sortOptions(const List& a) {
     SortOptions options;
     bool ordered = false;
     for (size_t i = 1; i < a.size(); ++i) {
-        const std::string& word = args::text(a, i);
+        const std::string& word = args::textOf(a, i);
         if (word == "desc" && !options.descending) {
             options.descending = true;
         } else if (!ordered && (word == "text" || word == "number" || word == "nocase")) {

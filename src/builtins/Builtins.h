@@ -24,8 +24,10 @@ namespace zoq {
 // The result arrives as the dispatcher starts it: empty, IsArray 0, ElementIndex -1. A text
 // result is its Value; an array result sets IsArray, Elements and UpperBound. Truth values may be
 // written "True" and "False": the dispatcher turns them into "1" and "0".
-using BuiltinCompute = void (*)(Runtime& rt, const std::vector<VariableRecord>& arguments,
-                                VariableRecord& result);
+namespace args {
+class List;
+}
+using BuiltinCompute = void (*)(Runtime& rt, const args::List& arguments, VariableRecord& result);
 
 inline constexpr int16_t kAnyNumber = -1;
 
@@ -34,6 +36,13 @@ struct BuiltinFunction {
     int16_t minArguments;
     int16_t maxArguments;  // kAnyNumber: no upper limit
     BuiltinCompute compute;
+    // It reads its arguments as values alone (no record, no array, no name), reports nothing
+    // but the faults of its checks and changes nothing: a quick run may call it with the
+    // values where they live.
+    bool borrows = false;
+    // Borrowing too, it reads its argument 0 as the record of a whole, non-empty array (which the
+    // caller checked, so the built-in's own check of it reports nothing).
+    bool firstArray = false;
 };
 
 // The row for one of the 56 names, compared exactly; null for any other name.

@@ -26,25 +26,25 @@ void gettext(Runtime& rt, const List&, VariableRecord& r) {
 }
 
 void settext(Runtime& rt, const List& a, VariableRecord&) {
-    rt.frontend->setText(args::text(a, 0));
+    rt.frontend->setText(args::textOf(a, 0));
 }
 
 // Offset 0 is before the first character; beyond the end the caret stands at the end.
 void setstart(Runtime& rt, const List& a, VariableRecord&) {
-    const int32_t offset = toInt32(NumericValue(args::text(a, 0)));
+    const int32_t offset = toInt32(NumericValue(args::textOf(a, 0)));
     if (offset < 0) raiseInvalidArgument();
     rt.frontend->setCaret(offset);
 }
 
 // Exactly "1" locks, exactly "0" unlocks; any other text changes nothing.
 void lock(Runtime& rt, const List& a, VariableRecord&) {
-    const std::string& t = args::text(a, 0);
+    const std::string& t = args::textOf(a, 0);
     if (t == "1" || t == "0") rt.frontend->setLocked(t == "1");
 }
 
 // Exactly "1" turns developer mode on, exactly "0" off; any other text changes nothing.
 void debug(Runtime& rt, const List& a, VariableRecord&) {
-    const std::string& t = args::text(a, 0);
+    const std::string& t = args::textOf(a, 0);
     if (t != "1" && t != "0") return;
     rt.DevMode = t == "1";
     rt.frontend->setDeveloperLabelVisible(rt.DevMode);

@@ -2,6 +2,7 @@
 // exactly as written; then the script's functions; then the library's names, exactly as written.
 #include "builtins/Dispatcher.h"
 
+#include "builtins/Arguments.h"
 #include "builtins/Builtins.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
@@ -37,7 +38,7 @@ void compute(Runtime& rt, const BuiltinFunction& builtin, const std::string& nam
                     rt.ScanPosition);
         return;
     }
-    if (!rt.checkOnly || ComputesOnly(builtin)) builtin.compute(rt, arguments, result);
+    if (!rt.checkOnly || ComputesOnly(builtin)) builtin.compute(rt, args::List(arguments), result);
     digitTruth(result.Value);
 }
 
@@ -80,6 +81,12 @@ VariableRecord CallBuiltin(Runtime& rt, const std::string& token,
     VariableRecord result;
     callScript(rt, name, arguments, result, nullptr);
     return result;
+}
+
+void CallBorrowing(Runtime& rt, const BuiltinFunction& builtin, const args::List& arguments,
+                   VariableRecord& result) {
+    builtin.compute(rt, arguments, result);
+    digitTruth(result.Value);
 }
 
 VariableRecord CallScriptFunction(Runtime& rt, const std::string& name,

@@ -27,7 +27,7 @@ OpenFile& inMode(Runtime& rt, const List& a, std::initializer_list<FileMode> mod
 }
 
 std::string path(const List& a, size_t i) {
-    return HostPath(args::text(a, i));
+    return HostPath(args::textOf(a, i));
 }
 
 void fileexist(Runtime&, const List& a, VariableRecord& r) {
@@ -39,15 +39,15 @@ void direxist(Runtime&, const List& a, VariableRecord& r) {
 }
 
 void readfile(Runtime& rt, const List& a, VariableRecord& r) {
-    r.Value = ReadWholeFile(rt, args::text(a, 0));
+    r.Value = ReadWholeFile(rt, args::textOf(a, 0));
 }
 
 void f_open(Runtime& rt, const List& a, VariableRecord& r) {
-    args::integerText(r, OpenScriptFile(rt, args::text(a, 0), args::text(a, 1)));
+    args::integerText(r, OpenScriptFile(rt, args::textOf(a, 0), args::textOf(a, 1)));
 }
 
 void f_out(Runtime& rt, const List& a, VariableRecord&) {
-    inMode(rt, a, {FileMode::Output, FileMode::Append}).writeLine(args::text(a, 1));
+    inMode(rt, a, {FileMode::Output, FileMode::Append}).writeLine(args::textOf(a, 1));
 }
 
 void f_close(Runtime& rt, const List& a, VariableRecord&) {
@@ -64,7 +64,7 @@ void f_in(Runtime& rt, const List& a, VariableRecord& r) {
 
 void f_getchunk(Runtime& rt, const List& a, VariableRecord& r) {
     OpenFile& file = inMode(rt, a, {FileMode::Binary});
-    const int32_t count = toInt32(NumericValue(args::text(a, 1)));
+    const int32_t count = toInt32(NumericValue(args::textOf(a, 1)));
     if (count < 0) raiseInvalidArgument();
     r.Value = file.readBytes(static_cast<size_t>(count));
 }

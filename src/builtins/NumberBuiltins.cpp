@@ -53,17 +53,17 @@ void val(Runtime&, const List& a, VariableRecord& r) {
 
 // The argument's value is itself an expression, with "=" as assignment.
 void rpn(Runtime& rt, const List& a, VariableRecord& r) {
-    std::string expression = args::text(a, 0);
+    std::string expression(args::text(a, 0));
     r.Value = EvaluateExpression(rt, expression, false);
 }
 
 const BuiltinFunction numberlib[] = {
-    {"isnumeric", 1, 1, isnumeric},
-    {"int", 1, 1, int_},
+    {"isnumeric", 1, 1, isnumeric, true},
+    {"int", 1, 1, int_, true},
     {"rndnum", 1, 1, rndnum},
     {"rnd", 1, 1, rnd},
-    {"hex", 1, 1, hex},
-    {"val", 1, 1, val},
+    {"hex", 1, 1, hex, true},
+    {"val", 1, 1, val, true},
     {"rpn", 1, 1, rpn},
 };
 

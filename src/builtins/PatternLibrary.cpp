@@ -13,17 +13,17 @@ using args::List;
 
 // rematch(text, pattern): a match anywhere counts; `^` anchors it.
 void rematch(Runtime& rt, const List& a, VariableRecord& r) {
-    args::truth(r, rt.patterns.matches(args::text(a, 0), args::text(a, 1)));
+    args::truth(r, rt.patterns.matches(args::textOf(a, 0), args::textOf(a, 1)));
 }
 
 // refind(text, pattern): the whole match and its groups; an empty array when none.
 void refind(Runtime& rt, const List& a, VariableRecord& r) {
-    args::arrayResult(r, rt.patterns.find(args::text(a, 0), args::text(a, 1)));
+    args::arrayResult(r, rt.patterns.find(args::textOf(a, 0), args::textOf(a, 1)));
 }
 
 // rereplace(text, pattern, with): every match, with $1-style groups.
 void rereplace(Runtime& rt, const List& a, VariableRecord& r) {
-    r.Value = rt.patterns.replace(args::text(a, 0), args::text(a, 1), args::text(a, 2));
+    r.Value = rt.patterns.replace(args::textOf(a, 0), args::textOf(a, 1), args::textOf(a, 2));
 }
 
 const BuiltinFunction patternlibrary[] = {

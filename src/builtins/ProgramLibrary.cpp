@@ -28,7 +28,7 @@ void exitcode(Runtime& rt, const List& a, VariableRecord&) {
 
 // getenv(name): the empty text for a variable the environment does not have.
 void getenv_(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& name = args::text(a, 0);
+    const std::string& name = args::textOf(a, 0);
     if (name.find_first_of(std::string_view("=\0", 2)) != std::string::npos) return;  // no name
     if (const char* value = std::getenv(name.c_str())) r.Value = std::string(value);
 }
@@ -58,7 +58,7 @@ void date(Runtime&, const List& a, VariableRecord& r) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string& pattern = args::text(a, 0);
+    const std::string& pattern = args::textOf(a, 0);
     std::string out;
     for (size_t from = 0;;) {
         const size_t zero = pattern.find('\0', from);

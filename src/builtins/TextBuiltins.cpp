@@ -29,11 +29,11 @@ void trim(Runtime&, const List& a, VariableRecord& r) {
 constexpr std::string_view kOperatorCharacters = "+-*/\\&><=^%";
 
 void isop(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& t = args::text(a, 0);
+    const std::string_view t = args::text(a, 0);
     args::truth(r, t.size() == 1 && kOperatorCharacters.find(t[0]) != std::string_view::npos);
 }
 
-size_t countOccurrences(const std::string& text, const std::string& what) {
+size_t countOccurrences(const std::string_view text, const std::string_view what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos;
          at = text.find(what, at + what.size()))
@@ -43,9 +43,9 @@ size_t countOccurrences(const std::string& text, const std::string& what) {
 
 // Left to right without overlaps; an empty search text changes nothing.
 void replace(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& text = args::text(a, 0);
-    const std::string& what = args::text(a, 1);
-    const std::string& with = args::text(a, 2);
+    const std::string_view text = args::text(a, 0);
+    const std::string_view what = args::text(a, 1);
+    const std::string_view with = args::text(a, 2);
     if (what.empty()) {
         r.Value = text;
         return;
@@ -83,21 +83,21 @@ void string(Runtime&, const List& a, VariableRecord& r) {
 }
 
 void right(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& t = args::text(a, 0);
+    const std::string_view t = args::text(a, 0);
     const size_t n = std::min(static_cast<size_t>(args::count(a, 1)), t.size());
     r.Value = t.substr(t.size() - n);
 }
 
 void left(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& t = args::text(a, 0);
+    const std::string_view t = args::text(a, 0);
     r.Value = t.substr(0, static_cast<size_t>(args::count(a, 1)));
 }
 
 // instr(start, text, searched): note the order.
 void instr(Runtime&, const List& a, VariableRecord& r) {
     const int32_t from = args::start(a, 0);
-    const std::string& t = args::text(a, 1);
-    const std::string& what = args::text(a, 2);
+    const std::string_view t = args::text(a, 1);
+    const std::string_view what = args::text(a, 2);
     if (t.empty() || from > static_cast<int64_t>(t.size())) {
         args::integerText(r, 0);
     } else if (what.empty()) {
@@ -118,11 +118,11 @@ void mid(Runtime&, const List& a, VariableRecord& r) {
 }
 
 const BuiltinFunction textlib[] = {
-    {"lcase", 1, 1, lcase}, {"ucase", 1, 1, ucase},     {"trim", 1, 1, trim},
-    {"isop", 1, 1, isop},   {"replace", 3, 3, replace}, {"asc", 1, 1, asc},
-    {"chr", 1, 1, chr},     {"len", 1, 1, len},         {"string", 2, 2, string},
-    {"right", 2, 2, right}, {"left", 2, 2, left},       {"instr", 3, 3, instr},
-    {"mid", 2, 3, mid},
+    {"lcase", 1, 1, lcase, true}, {"ucase", 1, 1, ucase, true},     {"trim", 1, 1, trim, true},
+    {"isop", 1, 1, isop, true},   {"replace", 3, 3, replace, true}, {"asc", 1, 1, asc, true},
+    {"chr", 1, 1, chr, true},     {"len", 1, 1, len, true},         {"string", 2, 2, string, true},
+    {"right", 2, 2, right, true}, {"left", 2, 2, left, true},       {"instr", 3, 3, instr, true},
+    {"mid", 2, 3, mid, true},
 };
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 using args::List;
 
 void same(Runtime&, const List& a, VariableRecord& r) {
-    args::truth(r, args::text(a, 0) == args::text(a, 1));
+    args::truth(r, args::textOf(a, 0) == args::textOf(a, 1));
 }
 
 void format(Runtime&, const List& a, VariableRecord& r) {
-    r.Value = FormatValues(args::text(a, 0), std::span<const VariableRecord>(a).subspan(1));
+    r.Value = FormatValues(args::textOf(a, 0), a.records().subspan(1));
 }
 
 // The fill character of lpad and rpad: the first of the text, a blank when none is given.
@@ -26,7 +26,7 @@ char fillOf(const List& a) {
 
 // lpad(text, width[, fill]): the fill before the text up to the width; a longer text stays.
 void lpad(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& text = args::text(a, 0);
+    const std::string& text = args::textOf(a, 0);
     const int32_t width = args::count(a, 1);
     const char fill = fillOf(a);
     args::checkLength(width);
@@ -35,7 +35,7 @@ void lpad(Runtime&, const List& a, VariableRecord& r) {
 }
 
 void rpad(Runtime&, const List& a, VariableRecord& r) {
-    const std::string& text = args::text(a, 0);
+    const std::string& text = args::textOf(a, 0);
     const int32_t width = args::count(a, 1);
     const char fill = fillOf(a);
     args::checkLength(width);
@@ -44,11 +44,11 @@ void rpad(Runtime&, const List& a, VariableRecord& r) {
 }
 
 void startswith(Runtime&, const List& a, VariableRecord& r) {
-    args::truth(r, std::string_view(args::text(a, 0)).starts_with(args::text(a, 1)));
+    args::truth(r, std::string_view(args::textOf(a, 0)).starts_with(args::textOf(a, 1)));
 }
 
 void endswith(Runtime&, const List& a, VariableRecord& r) {
-    args::truth(r, std::string_view(args::text(a, 0)).ends_with(args::text(a, 1)));
+    args::truth(r, std::string_view(args::textOf(a, 0)).ends_with(args::textOf(a, 1)));
 }
 
 const BuiltinFunction textlibrary[] = {

@@ -1,7 +1,6 @@
 #include "expression/Compiled.h"
 
 #include "Fault.h"
-#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Tokens.h"
 #include "variables/Text.h"
@@ -162,8 +161,7 @@ std::shared_ptr<const CompiledExpression> CompileExpression(Runtime& rt, const s
     auto compiled = std::make_shared<CompiledExpression>();
     compiled->steps = StepsOf(ConvertToRpn(text, equalsCompares), equalsCompares);
     if (rt.caches.enabled) {
-        compiled->quick = PlanQuick(compiled->steps);
-        compiled->numberPlan = compiled->quick && RunsWithoutStack(*compiled->quick);
+        compiled->quick = rt.caches.quickRunner.plan(compiled->steps, compiled->numberPlan);
         if (text.size() > kLongestKeptExpression) return compiled;
         if (store.size() >= kExpressionLimit) store.clear();
         store.emplace(text, compiled);

@@ -10,7 +10,6 @@
 #include "expression/Compiled.h"
 #include "expression/ElementAccess.h"
 #include "expression/Operators.h"
-#include "expression/Quick.h"
 #include "expression/Rpn.h"
 #include "expression/Stack.h"
 #include "expression/Tokens.h"
@@ -167,7 +166,8 @@ std::string EvaluateExpression(Runtime& rt, std::string& expression, bool equals
     try {
         const auto compiled = CompileExpression(rt, text, equalsCompares);
         std::string value;
-        if (!trace && compiled->quick && RunQuick(rt, *compiled->quick, compiled->steps, value)) {
+        if (!trace && compiled->quick &&
+            rt.caches.quickRunner.run(rt, *compiled->quick, compiled->steps, value, nullptr)) {
             return value;
         }
         // The conversion keeps no list of its tokens: a traced run converts the text again.
@@ -183,7 +183,8 @@ std::string EvaluateCompiled(Runtime& rt, const CompiledExpression& compiled,
                              const std::string& text, KnownNumber* number) {
     try {
         std::string value;
-        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value, number)) {
+        if (compiled.quick &&
+            rt.caches.quickRunner.run(rt, *compiled.quick, compiled.steps, value, number)) {
             return value;
         }
         return Evaluation(rt).run(compiled, false);
@@ -197,7 +198,10 @@ void RunCompiled(Runtime& rt, const CompiledExpression& compiled, const std::str
     try {
         std::string value;
         KnownNumber number;
-        if (compiled.quick && RunQuick(rt, *compiled.quick, compiled.steps, value, &number)) return;
+        if (compiled.quick &&
+            rt.caches.quickRunner.run(rt, *compiled.quick, compiled.steps, value, &number)) {
+            return;
+        }
         Evaluation(rt).run(compiled, false);
     } catch (const Fault& fault) {
         reportFailure(rt, fault, text);

@@ -1,7 +1,5 @@
 #include "functions/Calls.h"
 
-#include <algorithm>
-
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
@@ -40,21 +38,6 @@ struct SavedState {
     BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
-// The lowest id above 1 that no active call holds, once the counter is at its top.
-[[gnu::noinline]] int16_t lowestFreePid(Runtime& rt) {
-    std::vector<int16_t> held = rt.activePids;
-    held.push_back(rt.CurrentPid);
-    std::sort(held.begin(), held.end());
-    int16_t candidate = 2;
-    for (int16_t id : held) {
-        if (id < candidate) continue;
-        if (id != candidate) break;
-        if (candidate == 32767) raiseOverflow();
-        candidate = static_cast<int16_t>(candidate + 1);
-    }
-    return candidate;
-}
-
 // The next call-frame id: one more than the last, or, once the counter is at its top, the
 // lowest id above 1 that no active call holds.
 inline int16_t nextPid(Runtime& rt) {
@@ -62,7 +45,7 @@ inline int16_t nextPid(Runtime& rt) {
         rt.PidCounter = static_cast<int16_t>(rt.PidCounter + 1);
         return rt.PidCounter;
     }
-    return lowestFreePid(rt);
+    return rt.activePids.lowestFree(rt.CurrentPid);
 }
 
 [[gnu::always_inline]] inline void pushFrame(Runtime& rt, const std::string& name,
@@ -93,7 +76,7 @@ inline int16_t nextPid(Runtime& rt) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid,
                      rt.ScanPosition, body};
-    rt.activePids.push_back(rt.CurrentPid);
+    rt.activePids.push(rt.CurrentPid);
     rt.CurrentPid = pid;
     rt.CurrentFunction.refer(name, offset);
     return saved;
@@ -107,7 +90,7 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     rt.CurrentFunction.restore(std::move(saved.function));
     rt.caches.keepText(rt.CurrentText.restore(std::move(saved.text)));
     rt.caches.rebind(saved.body, rt.CurrentText);
-    rt.activePids.pop_back();
+    rt.activePids.pop();
     // What the frame held moves out with the result; the next call at this depth resets the rest,
     // and a name it keeps serves the next call of the same function.
     VariableRecord& frame = rt.CallStack[static_cast<size_t>(rt.CallDepth)];

@@ -19,25 +19,10 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
 // The Offset of the running function; 0 in plain code or before `main` starts.
 int32_t CurrentFunctionOffset(const Runtime& rt);
 
-// The function a call found, for the call written in the same place to use while the table
-// stays as it was.
-struct KnownFunction {
-    int16_t index = 0;  // 0: none
-    uint32_t tableChanges = 0;
-    bool noLeaf = false;  // the function is known to be no leaf (a quick run's shortcut)
-};
-
 struct Parameter;
 // The parameters of a function whose list a call has split without a report, when there is at
 // least one and each is a plain name; null otherwise.
 const std::vector<Parameter>* PlainParameters(const FunctionRecord& function);
-// The function a call written in the same place found, while the table stays as it was; null
-// when the call must look for it.
-inline const FunctionRecord* KnownCallee(const Runtime& rt, const KnownFunction& known) {
-    if (known.index > 0 && known.tableChanges == rt.functionTableChanges && rt.HasFunctions)
-        return &rt.FunctionTable[static_cast<size_t>(known.index)];
-    return nullptr;
-}
 // A call written in an expression; arguments first argument first. The frame moves into result.
 // known, when given, remembers the function found.
 void CallExpressionFunction(Runtime& rt, const std::string& name,

@@ -11,9 +11,9 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
-#include "expression/Quick.h"
 #include "expression/Stack.h"
 #include "interpreter/Scanning.h"
+#include "quick/Quick.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
 
@@ -42,7 +42,7 @@ bool loopStartsAt(const Runtime& rt, int32_t pos) {
 // Forward finders jump from a double quote to the next one, so that quoted keywords are ignored.
 int32_t skipQuote(const Runtime& rt, int32_t pos) {
     if (codeAt(rt.CurrentText, pos) != kQuote) return pos;
-    int32_t closing = findText(rt.CurrentText, "\"", pos + 1);
+    int32_t closing = findText(rt.CurrentText.str(), "\"", pos + 1);
     return closing == 0 ? pos : closing;
 }
 

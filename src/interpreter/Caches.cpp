@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "expression/Compiled.h"
-#include "expression/Quick.h"
 #include "expression/Stack.h"
+#include "quick/Quick.h"
 
 namespace zoq {
 
@@ -17,7 +17,20 @@ BodyCache::BodyCache(const std::string& body)
       blockKinds(body.size() + 2, 0),
       blockAt(body.size() + 2, 0) {}
 
-Caches::Caches() : stacks_(std::make_unique<StackStore>()), quick_(MakeQuickStore()) {
+namespace {
+
+std::shared_ptr<const QuickPlan> planWithShape(const std::vector<Step>& steps, bool& numberPlan) {
+    auto plan = PlanQuick(steps);
+    numberPlan = plan && RunsWithoutStack(*plan);
+    return plan;
+}
+
+}  // namespace
+
+Caches::Caches()
+    : quickRunner{planWithShape, RunQuick},
+      stacks_(std::make_unique<StackStore>()),
+      quick_(MakeQuickStore()) {
     const char* off = std::getenv("ZOQ_NO_CACHE");
     enabled = !(off && std::strcmp(off, "1") == 0);
 }

@@ -19,8 +19,13 @@
 namespace zoq {
 
 struct CompiledExpression;
+struct NewvarList;
 struct StackStore;
 struct QuickStore;
+struct QuickPlan;
+struct Step;
+struct KnownNumber;
+struct Runtime;
 struct QuickStoreDeleter {
     void operator()(QuickStore* store) const;
 };
@@ -154,6 +159,8 @@ struct BodyCache {
         std::vector<CaseLabel> labels;
     };
     PositionStore<CaseLabels> caseLabels;
+    // A newvar's list split once, by the position after the keyword (VariableStatements.h).
+    PositionStore<std::shared_ptr<const NewvarList>> newvars;
     // Where a switch's value led, by the position its labels are searched from and the value,
     // kept when every label passed was a literal compared as it stands: the answer then depends
     // on the text and the value alone. A few values per switch are kept.
@@ -184,6 +191,16 @@ class Caches {
     bool enabled = true;
     // Errors reported so far; what was computed while this moved is not kept.
     uint64_t reports = 0;
+
+    // The quick run, which the evaluator tries first and which sits above it (it calls script
+    // functions): the plan made for a conversion's steps (numberPlan: one that runs without the
+    // quick stack), and the run of a plan.
+    struct QuickRunner {
+        std::shared_ptr<const QuickPlan> (*plan)(const std::vector<Step>& steps, bool& numberPlan);
+        bool (*run)(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                    std::string& value, KnownNumber* number);
+    };
+    const QuickRunner quickRunner;
 
     // Converted expressions by text, for "=" as assignment [0] and as comparison [1].
     std::unordered_map<std::string, std::shared_ptr<const CompiledExpression>> expressions[2];

@@ -7,7 +7,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 #include "interpreter/BlockFinders.h"
 #include "interpreter/Scanning.h"
 #include "variables/Value.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zoq {
 
@@ -15,6 +16,7 @@ class RunningText {
 
     const std::string& str() const { return *text_; }
     operator const std::string&() const { return *text_; }
+    operator std::string_view() const { return *text_; }
     size_t size() const { return text_->size(); }
     bool empty() const { return text_->empty(); }
     const char* data() const { return text_->data(); }

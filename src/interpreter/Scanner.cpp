@@ -8,7 +8,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 #include "functions/Calls.h"
 #include "host/EndRequest.h"
 #include "host/MemoryLimit.h"

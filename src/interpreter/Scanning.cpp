@@ -4,7 +4,7 @@
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
 #include "expression/Evaluator.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
 

@@ -9,7 +9,7 @@
 
 #include "Runtime.h"
 #include "expression/Compiled.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 
 namespace zoq {
 

@@ -5,7 +5,9 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "expression/Compiled.h"
 #include "expression/Evaluator.h"
+#include "interpreter/Caches.h"
 #include "interpreter/Scanning.h"
 #include "variables/Text.h"
 #include "variables/Value.h"
@@ -26,12 +28,78 @@ std::vector<std::string> readList(Runtime& rt, BodyRun& run, int32_t keywordLeng
 
 }  // namespace
 
+// A piece of a newvar's list: the name before its "=", the initial value after it.
+void splitPiece(const std::string& piece, std::string& name, std::string& value) {
+    const size_t equals = piece.find('=');
+    name = trimBlanks(piece.substr(0, equals));
+    value = equals == std::string::npos ? std::string() : trimBlanks(piece.substr(equals + 1));
+}
+
+// The list of the pieces, each name checked as CreateVariable checks it.
+std::shared_ptr<const NewvarList> listOf(Runtime& rt, const std::vector<std::string>& pieces,
+                                         int32_t end) {
+    auto list = std::make_shared<NewvarList>();
+    list->end = end;
+    for (const std::string& piece : pieces) {
+        NewvarList::Local& local = list->locals.emplace_back();
+        splitPiece(piece, local.name.name, local.value);
+        local.name.plain =
+            IsValidVariableName(local.name.name) && local.name.name.find('[') == std::string::npos;
+        local.name.entry = &rt.variableIndex.entryFor(local.name.name);
+    }
+    return list;
+}
+
+// The initial value, as CreateVariable evaluates it; the conversion is kept once it ran
+// without a report.
+std::string initialValue(Runtime& rt, const NewvarList::Local& local) {
+    if (local.compiled) return EvaluateCompiled(rt, *local.compiled, local.value);
+    const uint64_t before = rt.caches.reports;
+    std::string value = EvaluateText(rt, local.value);
+    if (rt.caches.reports == before) local.compiled = KeptExpression(rt, local.value, false);
+    return value;
+}
+
+// CreateVariable of each piece, a plain name through its entry in the variable index.
+void createLocals(Runtime& rt, const NewvarList& list) {
+    for (const NewvarList::Local& local : list.locals) {
+        if (!local.name.plain) {
+            CreateVariable(rt, local.name.name, local.value, rt.CurrentFunction, rt.CurrentPid,
+                           true);
+            continue;
+        }
+        const int16_t slot =
+            TakeSlot(rt, *local.name.entry, local.name.name, rt.CurrentFunction, rt.CurrentPid);
+        if (slot == 0 || local.value.empty()) continue;
+        std::string value = initialValue(rt, local);
+        // The initializer may have grown the table: the slot is taken anew.
+        rt.VariableTable[static_cast<size_t>(slot)].Value = std::move(value);
+    }
+}
+
 Ending NewvarStatement(Runtime& rt, BodyRun& run) {
-    for (const std::string& piece : readList(rt, run, 7)) {
-        const size_t equals = piece.find('=');
-        const std::string name = trimBlanks(piece.substr(0, equals));
-        const std::string value =
-            equals == std::string::npos ? std::string() : trimBlanks(piece.substr(equals + 1));
+    // Developer mode logs each creation and reads the text afresh.
+    BodyCache* body = rt.DevMode ? nullptr : run.body;
+    const int32_t at = run.Position + 7;
+    if (body) {
+        if (const auto* kept = body->newvars.find(at, "")) {
+            run.Position = (*kept)->end;
+            createLocals(rt, **kept);
+            return Ending::Advance;
+        }
+    }
+    const uint64_t before = rt.caches.reports;
+    const std::vector<std::string> pieces = readList(rt, run, 7);
+    if (body && rt.caches.reports == before) {
+        const std::shared_ptr<const NewvarList> list = listOf(rt, pieces, run.Position);
+        body->newvars.put(at, "", list);
+        createLocals(rt, *list);
+        return Ending::Advance;
+    }
+    std::string name;
+    std::string value;
+    for (const std::string& piece : pieces) {
+        splitPiece(piece, name, value);
         CreateVariable(rt, name, value, rt.CurrentFunction, rt.CurrentPid, true);
     }
     return Ending::Advance;

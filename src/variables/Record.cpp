@@ -14,7 +14,7 @@ void ElementList::resize(int64_t n) {
         return;
     }
     unshare();
-    data_->resize(static_cast<size_t>(n));
+    data_->elements.resize(static_cast<size_t>(n));
 }
 
 void ElementList::assign(int64_t n, const std::string& value) {
@@ -22,19 +22,24 @@ void ElementList::assign(int64_t n, const std::string& value) {
         data_.reset();
         return;
     }
-    data_ = std::make_shared<std::vector<std::string>>(static_cast<size_t>(n), value);
+    data_ = std::make_shared<Shared>();
+    data_->elements.assign(static_cast<size_t>(n), value);
 }
 
 void ElementList::push_back(std::string value) {
     unshare();
-    data_->push_back(std::move(value));
+    data_->elements.push_back(std::move(value));
 }
 
 void ElementList::unshare() {
     if (!data_) {
-        data_ = std::make_shared<std::vector<std::string>>();
+        data_ = std::make_shared<Shared>();
     } else if (data_.use_count() > 1) {
-        data_ = std::make_shared<std::vector<std::string>>(*data_);
+        auto own = std::make_shared<Shared>();
+        own->elements = data_->elements;
+        data_ = std::move(own);
+    } else {
+        data_->changed();
     }
 }
 

@@ -13,32 +13,64 @@
 
 namespace zoq {
 
+// What a search keeps beside elements that have not changed since it was made (the array
+// built-ins' index of their texts): any change of the elements drops it.
+struct ElementLookup {
+    virtual ~ElementLookup() = default;
+};
+
 class ElementList {
   public:
-    int64_t size() const { return data_ ? static_cast<int64_t>(data_->size()) : 0; }
+    int64_t size() const { return data_ ? static_cast<int64_t>(data_->elements.size()) : 0; }
     bool empty() const { return size() == 0; }
     // Element i (0-based); subscript-out-of-range fault outside.
     const std::string& at(int64_t i) const {
         if (i < 0 || i >= size()) outOfRange();
-        return (*data_)[static_cast<size_t>(i)];
+        return data_->elements[static_cast<size_t>(i)];
     }
     // Writable element i; the list is unshared first. Fault outside.
     std::string& mutableAt(int64_t i) {
         if (i < 0 || i >= size()) outOfRange();
-        if (data_.use_count() > 1) unshare();
-        return (*data_)[static_cast<size_t>(i)];
+        if (data_.use_count() > 1) {
+            unshare();
+        } else {
+            data_->changed();
+        }
+        return data_->elements[static_cast<size_t>(i)];
     }
     // Resize to n elements (n <= 0 drops them all), keeping the first ones; new ones are empty.
     void resize(int64_t n);
     void assign(int64_t n, const std::string& value);
     void clear() { data_.reset(); }
     void push_back(std::string value);
-    const std::vector<std::string>* raw() const { return data_.get(); }
+    const std::vector<std::string>* raw() const { return data_ ? &data_->elements : nullptr; }
+
+    // The lookup kept beside these elements; null when none is.
+    const ElementLookup* lookup() const { return data_ ? data_->lookup.get() : nullptr; }
+    // Counts a search of these elements: how many have met them as they are, this one too.
+    uint32_t countSearch() const { return data_ ? ++data_->searches : 0; }
+    void keepLookup(std::unique_ptr<const ElementLookup> lookup) const {
+        if (data_) data_->lookup = std::move(lookup);
+    }
 
   private:
+    // Copies of a list share its elements until one of them changes them.
+    struct Shared {
+        std::vector<std::string> elements;
+        mutable std::unique_ptr<const ElementLookup> lookup;
+        mutable uint32_t searches = 0;
+        void changed() {
+            if (lookup || searches != 0) forget();
+        }
+        void forget() {
+            lookup.reset();
+            searches = 0;
+        }
+    };
     [[noreturn]] static void outOfRange();
+    // Makes the elements this list's own, and forgets what was kept of them.
     void unshare();
-    std::shared_ptr<std::vector<std::string>> data_;
+    std::shared_ptr<Shared> data_;
 };
 
 // CreateVariable (takeSlot), a call's new frame (pushFrame) and MakeEmpty reset each field of a

@@ -4,17 +4,17 @@
 
 namespace zoq {
 
-std::string midText(const std::string& text, int64_t pos, int64_t len) {
+std::string midText(std::string_view text, int64_t pos, int64_t len) {
     if (pos < 1) pos = 1;
     if (len <= 0 || pos > static_cast<int64_t>(text.size())) return std::string();
-    return text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+    return std::string(text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len)));
 }
 
-std::string midText(const std::string& text, int64_t pos) {
+std::string midText(std::string_view text, int64_t pos) {
     return midText(text, pos, static_cast<int64_t>(text.size()));
 }
 
-int32_t findText(const std::string& text, const std::string& what, int64_t start) {
+int32_t findText(std::string_view text, std::string_view what, int64_t start) {
     if (start < 1) start = 1;
     if (start > static_cast<int64_t>(text.size()) + 1) return 0;
     size_t found = text.find(what, static_cast<size_t>(start - 1));

@@ -16,11 +16,11 @@ inline int codeAt(const std::string& text, int64_t pos) {
     return static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]);
 }
 // Up to len characters from 1-based position pos (empty outside the text).
-std::string midText(const std::string& text, int64_t pos, int64_t len);
+std::string midText(std::string_view text, int64_t pos, int64_t len);
 // Everything from 1-based position pos on.
-std::string midText(const std::string& text, int64_t pos);
+std::string midText(std::string_view text, int64_t pos);
 // Position (1-based) of the first occurrence of what at or after start, exact; 0 when none.
-int32_t findText(const std::string& text, const std::string& what, int64_t start = 1);
+int32_t findText(std::string_view text, std::string_view what, int64_t start = 1);
 
 // Letter case in the 8-bit code page: ASCII letters and the Windows-1252 accented letters.
 char lowerChar(char c);

@@ -216,6 +216,64 @@ int32_t toInt32(double value) {
     return static_cast<int32_t>(checkedRound(value, -2147483648.0, 2147483647.0));
 }
 
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 15 significant digits of size (positive) and the exponent of the first, as "%.14e" rounds
+// them, found by scaling: false where the scaled value lies too near a half for its rounding to
+// be sure, or its exponent was guessed wrong. The scaled value is within 1/16 of the exact one.
+bool scaledDigits(double size, int64_t& digits, int& exponent) {
+    int e = 14;
+    while (e > -5 && size < (e >= 0 ? kExactPowers[e] : 1 / kExactPowers[-e]))
+        --e;
+    if (e < -4) return false;
+    const double scaled = size * kExactPowers[14 - e];
+    const double whole = std::floor(scaled);
+    const double part = scaled - whole;
+    if (part > 0.43 && part < 0.57) return false;
+    const double rounded = part < 0.5 ? whole : whole + 1;
+    if (rounded < 1e14 || rounded >= 1e15) return false;
+    digits = static_cast<int64_t>(rounded);
+    exponent = e;
+    return true;
+}
+
+// The same digits as "%.14e" writes them.
+void writtenDigits(double size, int64_t& digits, int& exponent) {
+    char scientific[48];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, size,
+                                       std::chars_format::scientific, 14);
+    // one digit, ".", 14 digits, "e", sign, the exponent's digits
+    digits = scientific[0] - '0';
+    for (int i = 2; i < 16; ++i)
+        digits = digits * 10 + (scientific[i] - '0');
+    exponent = 0;
+    for (const char* at = scientific + 18; at < written.ptr; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    if (scientific[17] == '-') exponent = -exponent;
+}
+
+}  // namespace
+
+bool ReadBackNumber(double value, double& back) {
+    if (!std::isfinite(value) || value == 0) return false;
+    const double size = std::fabs(value);
+    if (size >= 1e15) return false;
+    int64_t digits = 0;
+    int exponent = 0;
+    if (!scaledDigits(size, digits, exponent)) writtenDigits(size, digits, exponent);
+    if (exponent < -4 || exponent >= 15) return false;
+    // The 15 digits are below 2^53 and the power of ten at most 1E+18: both are exact, and the
+    // one division rounds as reading the decimal text does.
+    back = static_cast<double>(digits) / kExactPowers[14 - exponent];
+    if (value < 0) back = -back;
+    return true;
+}
+
 // The digits of "%.14e" come from std::to_chars, which rounds exactly as printf does; integers
 // of fewer than 16 digits print their digits directly.
 std::string NumberToText(double value) {

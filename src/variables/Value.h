@@ -44,10 +44,17 @@ std::string IntText(int64_t value);
 // The same readings of a value's text, sparing the reading when its number is known.
 double NumericValue(const ValueText& text);
 double StrictNumber(const ValueText& text);
-// Stores a number as its text, a whole one without writing the text yet.
+// The number NumericValue and StrictNumber read from the text NumberToText writes for a finite
+// value, found without writing the text: for a value written as a plain decimal (from 1E-04 to
+// below 1E+15 in size); false for any other. NumberToText writes the same text for it.
+bool ReadBackNumber(double value, double& back);
+// Stores a number as its text, a whole one and a plain decimal without writing the text yet.
 inline void StoreNumber(ValueText& home, double value) {
+    double back = 0;
     if (IsShortWhole(value)) {
         home.setWhole(value);
+    } else if (ReadBackNumber(value, back)) {
+        home.setNumber(back);
     } else {
         home = NumberToText(value);
     }

@@ -1,7 +1,8 @@
-// The text of a value, with the whole number it reads as kept beside it once known. A whole
-// number computed by the arithmetic may be stored without its text: the text is written when
-// something first reads it, exactly as NumberToText writes it. Every way to change the text
-// forgets the number, so the two never disagree.
+// The text of a value, with the number it reads as kept beside it once known. A number computed
+// by the arithmetic may be stored without its text: a whole one, or a fraction that reads back
+// as itself from the text NumberToText writes for it (ReadBackNumber gives one). The text is
+// written when something first reads it, exactly as NumberToText writes it. Every way to change
+// the text forgets the number, so the two never disagree.
 #pragma once
 
 #include <charconv>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 namespace zoq {
+
+std::string NumberToText(double value);
 
 // An optional "-" and 1 to 15 digits, nothing else: the number NumericValue and StrictNumber
 // read from the text, exactly.
@@ -47,12 +50,12 @@ class ValueText {
     // A value moved away leaves its moved string behind (empty), not its number. A number
     // without its text moves without its unwritten text.
     ValueText(ValueText&& other) noexcept : number_(other.number_), state_(other.state_) {
-        if (state_ != State::Number) text_ = std::move(other.text_);
+        if (state_ < State::Number) text_ = std::move(other.text_);
         other.text_.clear();
         other.state_ = State::Text;
     }
     ValueText& operator=(ValueText&& other) noexcept {
-        if (other.state_ != State::Number) text_ = std::move(other.text_);
+        if (other.state_ < State::Number) text_ = std::move(other.text_);
         other.text_.clear();
         number_ = other.number_;
         state_ = other.state_;
@@ -76,12 +79,12 @@ class ValueText {
     ValueText& operator=(const char* text) { return *this = std::string_view(text); }
 
     const std::string& str() const {
-        if (state_ == State::Number) write();
+        if (state_ >= State::Number) write();
         return text_;
     }
     operator const std::string&() const { return str(); }
     operator std::string_view() const { return str(); }
-    bool empty() const { return state_ != State::Number && text_.empty(); }
+    bool empty() const { return state_ < State::Number && text_.empty(); }
     size_t size() const { return str().size(); }
     const char* data() const { return str().data(); }
 
@@ -119,7 +122,7 @@ class ValueText {
         return out;
     }
 
-    // The whole number the text reads as, when it is known or the text is a plain integer.
+    // The number the text reads as, when it is known or the text is a plain integer.
     bool number(double& out) const {
         if (state_ == State::Text) {
             if (!PlainInteger(text_, number_)) return false;
@@ -134,9 +137,15 @@ class ValueText {
         out = number_;
         return true;
     }
-    // The number of a value stored without its text (which is then the number's digits).
+    // The whole number of a value stored without its text (which is then the number's digits).
     bool unwritten(double& out) const {
         if (state_ != State::Number) return false;
+        out = number_;
+        return true;
+    }
+    // The number of a value stored without its text, whole or a fraction.
+    bool unwrittenNumber(double& out) const {
+        if (state_ < State::Number) return false;
         out = number_;
         return true;
     }
@@ -145,16 +154,32 @@ class ValueText {
         number_ = whole + 0.0;  // -0 becomes 0, as its text "0" reads
         state_ = State::Number;
     }
+    // A number stored without its text: a whole one below 1E+15 in size, or a fraction that
+    // reads back as itself (ReadBackNumber).
+    void setNumber(double kept) {
+        if (IsShortWhole(kept)) {
+            setWhole(kept);
+        } else {
+            number_ = kept;
+            state_ = State::Fraction;
+        }
+    }
 
     friend bool operator==(const ValueText& a, std::string_view b) { return a.str() == b; }
     friend bool operator==(const ValueText& a, const std::string& b) { return a.str() == b; }
     friend bool operator==(const ValueText& a, const char* b) { return a.str() == b; }
 
   private:
-    enum class State : uint8_t { Text, Both, Number };
+    // Text: the text alone; Both: the text and its number; Number and Fraction: the number
+    // alone, a whole one or not.
+    enum class State : uint8_t { Text, Both, Number, Fraction };
     void write() const {
-        const WholeDigits digits(number_);
-        text_.assign(digits.view());
+        if (state_ == State::Number) {
+            const WholeDigits digits(number_);
+            text_.assign(digits.view());
+        } else {
+            text_ = NumberToText(number_);
+        }
         state_ = State::Both;
     }
 

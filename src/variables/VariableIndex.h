@@ -52,10 +52,8 @@ class VariableIndex {
             owned = std::move(spareLists_.back());
             spareLists_.pop_back();
         }
-        // The list stays sorted: a call's second slot is most often taken just below its first.
         const size_t size = owned.size();
-        const bool last = size == 0 || owned.back() < slot;
-        if (size == owned.capacity() || (!last && size > 1 && owned[size - 2] > slot)) {
+        if (size == owned.capacity()) {
             add(holders, pid, slot);
             return;
         }
@@ -63,11 +61,13 @@ class VariableIndex {
         ++holders.changes;
         rememberAdded(holders, pid, slot);
         byPid.push_back(Holder{pid, slot});
-        if (last) {
-            owned.push_back(slot);
-        } else {
-            owned.push_back(owned.back());
-            owned[size - 1] = slot;
+        // The list stays sorted: a call's slots are most often taken each just below the one
+        // before (the free slots are taken highest first), so a slot moves past the few of its
+        // own call only.
+        owned.push_back(slot);
+        for (size_t k = size; k > 0 && owned[k - 1] > slot; --k) {
+            owned[k] = owned[k - 1];
+            owned[k - 1] = slot;
         }
         SlotUse& use = slots_[static_cast<size_t>(slot)];
         use.used = true;

@@ -31,7 +31,7 @@ function builtinNames() {
     const names = new Set();
     for (const file of fs.readdirSync(folder).filter((f) => f.endsWith(".cpp"))) {
         const text = fs.readFileSync(path.join(folder, file), "utf8");
-        for (const m of text.matchAll(/\{"([a-z_.]+)", -?\d+, [\w-]+, \w+\}/g)) names.add(m[1]);
+        for (const m of text.matchAll(/\{"([a-z_.]+)", -?\d+, [\w-]+, \w+(?:, true)*\}/g)) names.add(m[1]);
     }
     if (names.size < 30) throw new Error("the dispatcher's rows were not found");
     return names;

@@ -25,7 +25,7 @@ for group in re.findall(r'zoqBuiltin "\\<\\%\((.*?)\\\)\\ze\(', vim_file):
 import glob
 dispatched = set()
 for family in glob.glob(f"{root}/src/builtins/*.cpp"):
-    dispatched |= set(re.findall(r'\{"([a-z_.0-9]+)", -?\d+, [\w-]+, [\w<>]+\}',
+    dispatched |= set(re.findall(r'\{"([a-z_.0-9]+)", -?\d+, [\w-]+, [\w<>]+(?:, true)*\}',
                                  open(family).read()))
 for name in sorted(dispatched - set(builtins)):
     failures.append(f"the built-in {name!r} of the dispatcher is missing from the editor files")

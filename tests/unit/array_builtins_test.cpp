@@ -2,11 +2,13 @@
 // the arrays made by split, dsplit and array.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "BuiltinCases.h"
+#include "variables/Text.h"
 
 namespace zoq {
 namespace {
@@ -67,6 +69,54 @@ TEST_F(ArrayBuiltins, SearchWithoutRegardToCase) {
 }
 
 // An element reference carries its whole array.
+// Repeated searches of an array answer from an index kept beside it until the array changes:
+// against a scan of the elements as they stand, through element writes, copies that change, and
+// a whole new array in the same variable.
+TEST_F(ArrayBuiltins, SearchAnUnchangedArrayAsAScanWould) {
+    std::mt19937 random(20270105);
+    const std::vector<std::string> texts = {"ab", "AB", "aB", "b", "", "1", "1.0", "Zz", "zZ"};
+    auto draw = [&] { return texts[random() % texts.size()]; };
+    t.letArray("h", std::vector<std::string>(40, "q"));
+    t.letArray("c", std::vector<std::string>(40, "x"));
+    // An index inside the array as it stands.
+    auto inside = [&](const std::string& array) {
+        return std::to_string(random() % (t.record(array).UpperBound + 1));
+    };
+    auto expected = [&](const std::string& array, const std::string& wanted) {
+        const VariableRecord& r = t.record(array);
+        for (int64_t i = 0; i <= r.UpperBound; ++i) {
+            if (lowerAscii(r.Elements.at(i)) == lowerAscii(wanted)) return std::to_string(i);
+        }
+        return std::string("-1");
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string wanted = draw();
+        const std::string array = random() % 4 == 0 ? "c" : "h";
+        switch (random() % 8) {
+            case 0:
+                t.eval("h[" + inside("h") + "] = \"" + draw() + "\"");
+                break;
+            case 1:
+                t.eval("c = h");
+                break;
+            case 2:
+                t.eval("c[" + inside("c") + "] = \"" + draw() + "\"");
+                break;
+            case 3:
+                if (random() % 8 == 0) t.eval("h = split(\"ab,b,,1,AB\", \",\")");
+                break;
+            default:
+                break;
+        }
+        ASSERT_EQ(t.eval("find_element(" + array + ", \"" + wanted + "\")"),
+                  expected(array, wanted))
+            << round;
+        ASSERT_EQ(t.eval("inarray(" + array + ", \"" + wanted + "\")"),
+                  expected(array, wanted) == "-1" ? "0" : "1")
+            << round;
+    }
+}
+
 TEST_F(ArrayBuiltins, SearchTheWholeArrayOfAnElement) {
     expectValues(t, {
                         {"inarray(a[1], x)", "1"},

@@ -87,14 +87,19 @@ class ScriptWriter {
 
     std::string operand() {
         static const std::vector<std::string> plain = {
-            "i",  "a",      "g",    "b[0]", "\"x\"", "2",   "1.5",       "k",
-            "-a", "nosuch", "b[9]", "n",    "f",     "0.1", "\"1e999\"", "b"};
+            "i",    "a",   "g",         "b[0]",   "\"x\"",  "2",
+            "1.5",  "k",   "-a",        "nosuch", "b[9]",   "n",
+            "f",    "0.1", "\"1e999\"", "b",      "len(n)", "mid(\"abc\", n, 1)",
+            "n / 3"};
         if (!calls_) return pick(plain);
         static const std::vector<std::string> operands = {
-            "i",     "a",       "g",         "b[0]", "b[i % 3]", "\"x\"",    "2",      "1.5",
-            "f(i)",  "h()",     "k",         "-a",   "(a+1)",    "zoq.crlf", "nosuch", "b[9]",
-            "\"\"",  "0",       "n",         "f(a)", "s",        "b",        "0.1",    "-0",
-            "b[-1]", "\" 12\"", "\"1e999\"", "!a",   "\"abc\"",  "3.25"};
+            "i", "a", "g", "b[0]", "b[i % 3]", "\"x\"", "2", "1.5", "f(i)", "h()", "k", "-a",
+            "(a+1)", "zoq.crlf", "nosuch", "b[9]", "\"\"", "0", "n", "f(a)", "s", "b", "0.1", "-0",
+            "b[-1]", "\" 12\"", "\"1e999\"", "!a", "\"abc\"", "3.25",
+            // built-ins that borrow their arguments, with numbers, fractions, texts and faults
+            "len(s)", "mid(s, i, 1)", "mid(s, a, 2)", "instr(1, s, \"7\")", "asc(s)",
+            "left(s, i) & len(b)", "chr(i + 64)", "isnumeric(a)", "val(s) + 1", "len(f(i))",
+            "a / 7", "a * 0.25 - 1", "find_element(b, i)", "inarray(b, \"x\")"};
         return pick(operands);
     }
     std::string expression() {
@@ -124,10 +129,13 @@ class ScriptWriter {
             case 3:
                 return "g = g + 1;\r\n";
             case 4:
-                return pick({"a++;\r\n", "g--;\r\n", "screen;\r\n", "g = " + operand() + ";\r\n",
-                             calls_ ? "s = s & " + expression() + ";\r\n" : "f = f + n;\r\n",
-                             "b[" + pick({"0", "1", "a"}) + "] = b[1] & " + operand() + ";\r\n",
-                             "a = a * " + pick({"0.1", "-1", "3", "1e3"}) + ";\r\n"});
+                return pick(
+                    {"a++;\r\n", "g--;\r\n", "screen;\r\n", "g = " + operand() + ";\r\n",
+                     calls_ ? "s = s & " + expression() + ";\r\n" : "f = f + n;\r\n",
+                     "s = s & " + operand() + " & " + operand() + " & " + operand() + ";\r\n",
+                     "s = \"<\" & s & " + operand() + ";\r\n",
+                     "b[" + pick({"0", "1", "a"}) + "] = b[1] & " + operand() + ";\r\n",
+                     "a = a * " + pick({"0.1", "-1", "3", "1e3"}) + ";\r\n"});
             case 5:
                 return pick({"exit_do;\r\n", "break;\r\n", "screenput \"q;\r\n", "a = 1 2;\r\n",
                              "newvar t" + std::to_string(random_() % 3) + ";\r\n"});

@@ -124,6 +124,70 @@ TEST(NumberFormatting, MatchesAtTheEdgesOfEachForm) {
     }
 }
 
+// A fraction kept without its text must be what its text reads back as, and write that text.
+// Counts the values of one kind that differ; reports the first few.
+template <typename Draw>
+int countReadBackDifferences(int n, Draw draw) {
+    int differences = 0;
+    for (int i = 0; i < n; ++i) {
+        const double value = draw();
+        if (!std::isfinite(value) || IsShortWhole(value)) continue;
+        const std::string text = NumberToText(value);
+        double back = 0;
+        const bool kept = ReadBackNumber(value, back);
+        const bool plain = text.find('E') == std::string::npos;
+        const bool same = kept ? plain && back == NumericValue(text) &&
+                                     back == StrictNumber(text) && NumberToText(back) == text
+                               : !plain;
+        if (!same && ++differences <= 5) {
+            ADD_FAILURE() << std::hexfloat << value << ": " << text << " kept " << kept << " as "
+                          << back;
+        }
+    }
+    return differences;
+}
+
+TEST(NumberFormatting, KeepsFractionsAsTheirTextReadsBack) {
+    std::mt19937_64 random(20270105);
+    std::uniform_int_distribution<int> smallExponent(-8, 18);
+    std::uniform_int_distribution<int64_t> fifteen(100'000'000'000'000, 999'999'999'999'999);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const struct {
+        const char* kind;
+        std::function<double()> draw;
+    } kinds[] = {
+        {"any bit pattern",
+         [&] {
+             const uint64_t bits = random();
+             double value;
+             std::memcpy(&value, &bits, sizeof value);
+             return value;
+         }},
+        {"around the form changes",
+         [&] { return unit(random) * std::pow(10.0, smallExponent(random)); }},
+        {"sums of tenths",
+         [&] {
+             return (static_cast<double>(random() % 1000) * 0.1) + 0.2 -
+                    0.3 * static_cast<double>(random() % 7);
+         }},
+        {"products of fractions", [&] { return unit(random) * unit(random) * 4 - unit(random); }},
+        {"halves at the fifteenth digit",
+         [&] {
+             const double half = (static_cast<double>(fifteen(random)) + 0.5) /
+                                 std::pow(10.0, static_cast<double>(random() % 19));
+             return random() % 2 ? half : std::nextafter(half, random() % 2 ? 0.0 : 1e300);
+         }},
+        {"near powers of ten",
+         [&] {
+             const double p = std::pow(10.0, smallExponent(random));
+             return std::nextafter(p, random() % 2 ? 0.0 : 1e300) * (random() % 2 ? 1 : -1);
+         }},
+    };
+    for (const auto& k : kinds) {
+        EXPECT_EQ(countReadBackDifferences(600'000, k.draw), 0) << k.kind;
+    }
+}
+
 TEST(NumberFormatting, ReadsPlainIntegersAsTheFullReadingDoes) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 1'000'000; ++i) {

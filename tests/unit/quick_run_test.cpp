@@ -7,7 +7,7 @@
 
 #include "TestRuntime.h"
 #include "expression/Compiled.h"
-#include "expression/Quick.h"
+#include "quick/Quick.h"
 
 namespace zoq::unittest {
 namespace {
@@ -34,6 +34,7 @@ std::unique_ptr<TestRuntime> world(bool caches) {
     t->let("e", "");
     t->letArray("a", {"5", "7", "x", "0.1"});
     t->letArray("w", {"1"});
+    t->let("none[]");
     t->let("g", "10", true);
     return t;
 }
@@ -165,6 +166,20 @@ const QuickCase kCases[] = {
     {"s = s & nosuch", false, true},
     {"s = s & x + 1", false, true},
     {"s = x & s", false, true},
+    // chains of pieces appended where the target lives, each read as it was before the append
+    {"s = s & x & \"-\" & y", false, true},
+    {"s = s & s & \"x\" & s", false, true},
+    {"s = s & a[0] & 1 / 3 & x * 2 & big * 10", false, true},
+    {"s = s & \"a\" & 1 / z", false, true},
+    {"s = s & x & nosuch", false, true},
+    {"s = s & x & a", false, true},
+    {"x = x & x & 1", false, true},
+    {"g = g & x & g", false, true},
+    {"S = s & \"x\" & \"y\"", false, true},
+    {"s = s & \"a\" < \"b\"", false, true},
+    {"s = s & (x & y) & -x", false, true},
+    {"s = \"<\" & s & x & \">\"", false, true},
+    {"nosuch = nosuch & x & y", false, true},
     {"e = e & a[1]", false, true},
     {"a[1] = a[1] & \"!\"", false, true},
     {"a[x] = x * 2", false, true},
@@ -192,9 +207,53 @@ const QuickCase kCases[] = {
     {"True = 2", false, false},
     {"nosuch = 1", false, true},
     {"x = nosuch", false, true},
+    // built-ins that borrow their arguments: texts where they live, numbers as they are kept,
+    // faults of their checks, counts they refuse, and their results taken on as values
+    {"len(s)", false, true},
+    {"len(x * 1000) + len(big * big)", false, true},
+    {"mid(s, 2, 1) & mid(s, x - 1)", false, true},
+    {"mid(s, 0, 1)", false, true},
+    {"mid(s, 2.5, 1) & mid(s, 1.5, 1) & mid(s, n, 1) & mid(s, d, 1)", false, true},
+    {"mid(s, y, 1)", false, true},
+    {"mid(s, \"2\", x) & mid(s, 1, -1)", false, true},
+    {"mid(s, e, 1)", false, true},
+    {"mid(s, huge, 1)", false, true},
+    {"instr(1, s, \"c\") + instr(x, s & s, \"a\") * 10", false, true},
+    {"instr(1, a[1] & s, a[2]) & instr(5, s, \"\") & instr(1, e, s)", false, true},
+    {"asc(e)", false, true},
+    {"asc(mid(s, 2, 1)) + 1", false, true},
+    {"chr(asc(s) + 1) & len(s) & chr(256)", false, true},
+    {"isnumeric(n) & isnumeric(s) & isnumeric(d) & isop(\"+\")", false, true},
+    {"left(s, 2) == \"ab\"", true, true},
+    {"right(s, x) & ucase(s) & lcase(\"AB\") & right(s, 10)", false, true},
+    {"trim(\"  a \") & hex(-1) & hex(y) & int(y) & val(\"3x\") & val(d)", false, true},
+    {"string(x, s) & replace(s, \"b\", x) & replace(s, e, x)", false, true},
+    {"string(-1, s)", false, true},
+    {"len(a)", false, true},
+    {"len(nosuch)", false, true},
+    {"mid(s, 1, 1, 1)", false, false},
+    {"len()", false, false},
+    {"s = s & mid(s, 1, 1) & len(s)", false, true},
+    {"x = len(s) + x", false, true},
+    {"x = len(s)", false, true},
+    {"a[len(s)] = mid(s, 1, 1)", false, true},
+    {"a[1] = len(a[1]) & a[1]", false, true},
+    {"len(s) < len(\"abcd\")", true, true},
+    // searches of a whole array read where it lives; anything else is the full evaluation's
+    {"find_element(a, \"X\") & inarray(a, x) & find_element(a, 0.1) & find_element(w, 1.0)", false,
+     true},
+    {"inarray(a, a[2]) + find_element(a, mid(s, 1, 1)) * 10", false, true},
+    {"x = find_element(a, \"7\")", false, true},
+    {"s = s & find_element(a, x) & inarray(w, 1)", false, true},
+    {"find_element(s, \"a\")", false, true},
+    {"find_element(none, \"a\")", false, true},
+    {"find_element(nosuch, 1)", false, true},
+    {"inarray(g, 1)", false, true},
+    {"find_element(a[1], \"x\")", false, false},
+    {"ubound(a)", false, false},
+    {"rndnum(1)", false, false},
     // outside the quick run
     {"x++", false, false},
-    {"len(s)", false, false},
     {"x = (y = 2)", false, false},
 };
 
@@ -272,7 +331,12 @@ const QuickCase kCallCases[] = {
     {"undefinedfunction(1)", false, true},
     {"twice(1, 2)", false, true},
     {"nosuch = twice(1)", false, true},
-    {"len(s) + twice(1)", false, false},
+    {"len(s) + twice(1)", false, true},
+    {"find_element(ga, twice(1))", false, false},
+    {"len(both(s, x)) + twice(len(s))", false, true},
+    {"mid(both(s, bump()), 2, 3) & g", false, true},
+    {"len(arr()) & mid(both(1, 2), 0, 1)", false, true},
+    {"instr(1, both(s, g), g) & bump() & instr(1, both(s, g), g)", false, true},
     {"twice(x++)", false, false},
 };
 
@@ -343,12 +407,45 @@ TEST(QuickRun, PassesAVariableOnAsItIsWritten) {
     }
 }
 
+// A fraction computed is kept without its text: every later reading of it, as a number, as a
+// text, a join, a comparison or an argument, must be what its text gives, round after round.
+TEST(QuickRun, KeepsFractionsAsTheirTextsRead) {
+    auto quick = world(true);
+    auto full = world(false);
+    const char* rounds[] = {"y = y * 0.5 - x / 300",
+                            "z = z + 0.1",
+                            "x = y * y - z * 3.25",
+                            "e = y & \"|\" & z",
+                            "s = len(y) & mid(z, 2)",
+                            "a[1] = a[1] / 3 + y",
+                            "g = (y < z) + (z >= 0.3) & int(y)"};
+    for (int i = 0; i < 200; ++i) {
+        for (const char* expression : rounds) {
+            const Outcome q = outcome(*quick, expression, false);
+            const Outcome f = outcome(*full, expression, false);
+            ASSERT_EQ(q.variables, f.variables) << expression << " in round " << i;
+            ASSERT_EQ(q.report, f.report) << expression << " in round " << i;
+        }
+    }
+}
+
 // A join onto the target grows the text in place, so a long text costs no copy per round.
 TEST(QuickRun, AppendsWhereTheTextLives) {
     auto t = world(true);
+    t->let("s0", "z");
     for (int i = 0; i < 2000; ++i)
         t->eval("s = s & \"x\"");
     EXPECT_EQ(t->value("s"), "abc" + std::string(2000, 'x'));
+    // A chain of pieces too: the text moves only as its storage grows, never once per round.
+    int moves = 0;
+    const char* at = t->record("s").Value.data();
+    for (int i = 0; i < 4000; ++i) {
+        t->eval("s = s & \"y\" & x & s0");
+        if (t->record("s").Value.data() != at) ++moves;
+        at = t->record("s").Value.data();
+    }
+    EXPECT_EQ(t->value("s").size(), 2003u + 4000u * 3u);
+    EXPECT_LT(moves, 100);
 }
 
 }  // namespace

@@ -1,0 +1,266 @@
+#include "quick/Numbers.h"
+
+#include <span>
+
+#include "Fault.h"
+#include "expression/Stack.h"
+#include "quick/Places.h"
+#include "quick/TextSteps.h"
+#include "quick/Whole.h"
+#include "variables/Value.h"
+
+namespace zoq {
+
+namespace quick {
+namespace {
+
+// The number of the element at the index a variable holds, when both are plain integers.
+[[gnu::noinline]] bool variableElementNumber(Runtime& rt, const QuickStep& q,
+                                             const std::vector<Step>& steps, double& x) {
+    double index = 0;
+    ElementPlace place;
+    return variableNumber(rt, steps[q.index], index) &&
+           numberElement(rt, steps[q.step], index, place) &&
+           PlainInteger(place.array->Elements.at(place.index), x);
+}
+
+// The number of an operand: a variable, a number literal or an element at a variable's index.
+[[gnu::always_inline]] inline bool numberOperand(Runtime& rt, const QuickStep& q,
+                                                 const std::vector<Step>& steps, double& x) {
+    if (q.kind == QuickKind::Literal) {
+        x = q.number;
+        return true;
+    }
+    if (q.kind == QuickKind::VariableElement) return variableElementNumber(rt, q, steps, x);
+    return variableNumber(rt, steps[q.step], x);
+}
+
+// "name = name op operand" on whole numbers: the variable read first is the one written, found
+// once. Reading the second operand changes nothing, and nothing here can fail for memory.
+[[gnu::noinline]] bool runPairOnTarget(Runtime& rt, const QuickPlan& plan,
+                                       const std::vector<Step>& steps) {
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    VariableRecord* home = scalarOf(rt, steps[ns[0].step]);
+    double x = 0;
+    double y = 0;
+    if (!home || !home->Value.number(x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x)) {
+        return false;
+    }
+    home->Value.setWhole(x);
+    return true;
+}
+
+// A number plan run on its numbers; false, having changed nothing, when the quick run must
+}  // namespace
+
+// handle it.
+bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                std::string& value, KnownNumber* number) {
+    double stack[kNumbersDepth];
+    size_t top = 0;
+    ElementPlace target;
+    if (plan.pairOnTarget) {
+        if (!runPairOnTarget(rt, plan, steps)) return false;
+        value.clear();
+        return true;
+    }
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    // The target element's place is read first, as the full evaluation reads it.
+    if (plan.targetAtVariable) {
+        double index = 0;
+        if (!variableNumber(rt, steps[plan.targetIndex], index) ||
+            !numberElement(rt, steps[plan.targetArray], index, target)) {
+            return false;
+        }
+    }
+    if (plan.pair) {
+        // The commonest shape, two operands and their operator, without the loop.
+        if (!numberOperand(rt, ns[0], steps, stack[0]) ||
+            !numberOperand(rt, ns[1], steps, stack[1]) ||
+            !wholeResult(ns[2].op, stack[0], stack[1], stack[0])) {
+            return false;
+        }
+        top = 1;
+    } else if (ns.size() == 1 && ns[0].kind == QuickKind::Variable) {
+        // Only a number without its text passes on as a number: a text may be written otherwise
+        // ("007").
+        const VariableRecord* v = scalarOf(rt, steps[ns[0].step]);
+        if (!v || !v->Value.unwritten(stack[0])) return false;
+        top = 1;
+    }
+    const bool done = top == 1;
+    for (const QuickStep& q : done ? std::span<const QuickStep>() : ns) {
+        switch (q.kind) {
+            case QuickKind::Variable:
+                if (!variableNumber(rt, steps[q.step], stack[top])) return false;
+                ++top;
+                break;
+            case QuickKind::Literal:
+            case QuickKind::Binary:
+            case QuickKind::Not:
+            case QuickKind::Negate:
+                if (!numberStep(q, stack, top)) return false;
+                break;
+            case QuickKind::Element: {
+                ElementPlace place;
+                if (!numberElement(rt, steps[q.step], stack[top - 1], place) ||
+                    !PlainInteger(place.array->Elements.at(place.index), stack[top - 1])) {
+                    return false;
+                }
+                break;
+            }
+            case QuickKind::VariableElement:
+                if (!variableElementNumber(rt, q, steps, stack[top])) return false;
+                ++top;
+                break;
+            case QuickKind::TargetElement:
+                --top;
+                if (!numberElement(rt, steps[q.step], stack[top], target)) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    // A whole number, computed or passed on without its text.
+    const double r = stack[top - 1];
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(r);
+        value.clear();
+        return true;
+    }
+    if (number && plan.target == QuickTarget::None) {
+        number->value = r;
+        number->known = true;
+        return true;
+    }
+    const WholeDigits digits(r);
+    if (plan.target == QuickTarget::Element) {
+        target.array->Elements.mutableAt(target.index).assign(digits.view());
+        value.clear();
+        return true;
+    }
+    value.assign(digits.view());
+    return true;
+}
+
+namespace {
+
+// A whole number a number plan computed: assigned to its name, or its value; false when the name
+// is no place to write.
+inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
+                      KnownNumber& number) {
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        return true;
+    }
+    number.value = x;
+    number.known = true;
+    return true;
+}
+
+// "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a
+// name; nothing here can fail for memory.
+[[gnu::noinline]] bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                               KnownNumber& number) {
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    double x = 0;
+    double y = 0;
+    if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x)) {
+        return false;
+    }
+    return giveWhole(rt, plan, steps, x, number);
+}
+
+// A variable's number without its text (a text may be written otherwise: "007"), passed on as
+}  // namespace
+
+// the value or assigned to a name, as the number plan passes it on.
+[[gnu::noinline]] bool runCopy(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                               std::string* value, KnownNumber* number) {
+    const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
+    double x = 0;
+    if (!v || !v->Value.unwritten(x)) return false;
+    if (plan.target == QuickTarget::Name) {
+        VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
+        if (!home) return false;
+        home->Value.setWhole(x);
+        if (value) value->clear();
+        return true;
+    }
+    if (number) {
+        number->value = x;
+        number->known = true;
+        return true;
+    }
+    if (value) value->assign(WholeDigits(x).view());
+    return true;
+}
+
+namespace {
+
+// "(operand op operand) op operand" on whole numbers, its value or assigned to a name; nothing
+// here can fail for memory.
+[[gnu::noinline]] bool runTriple(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                                 KnownNumber& number) {
+    const std::vector<QuickStep>& ns = plan.numberSteps;
+    double x = 0;
+    double y = 0;
+    if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
+        !wholeResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
+        !wholeResult(ns[4].op, x, y, x)) {
+        return false;
+    }
+    return giveWhole(rt, plan, steps, x, number);
+}
+
+// The plans that need the stack of numbers or a text of their own.
+[[gnu::noinline]] bool runNumberPlanOf(Runtime& rt, const QuickPlan& plan,
+                                       const std::vector<Step>& steps, KnownNumber& number) {
+    if (plan.appendOne) return runAppend(rt, plan, steps);
+    // A fault (no memory for an element's copy) goes to the evaluation that reports it.
+    try {
+        std::string unused;
+        return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
+                            : runTextPair(rt, plan, steps, unused, &number);
+    } catch (const Fault&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+}  // namespace quick
+
+using namespace quick;
+
+bool RunsWithoutStack(const QuickPlan& plan) {
+    return plan.numbers || plan.textPair || plan.appendOne;
+}
+
+bool RunNumberPlan(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                   KnownNumber& number) {
+    if (!RunsWithoutStack(plan) || !rt.caches.enabled || rt.StackPoolSize >= kStackPoolLimit - 1) {
+        return false;
+    }
+    if (plan.pairOnTarget) return runPairOnTarget(rt, plan, steps);
+    if (plan.copy) return runCopy(rt, plan, steps, nullptr, &number);
+    if (plan.pair && (plan.target == QuickTarget::None || plan.target == QuickTarget::Name)) {
+        return runPair(rt, plan, steps, number);
+    }
+    if (plan.triple) return runTriple(rt, plan, steps, number);
+    return runNumberPlanOf(rt, plan, steps, number);
+}
+
+bool RunNumberValue(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
+                    KnownNumber& number) {
+    if (!plan.numbers || plan.target != QuickTarget::None) return false;
+    return RunNumberPlan(rt, plan, steps, number) && number.known;
+}
+
+}  // namespace zoq
