@@ -21,6 +21,7 @@ class FuzzTransport : public zoq::Transport {
     void listen(int32_t) override { state_ = zoq::sockstate::Listening; }
     void accept(int32_t) override { state_ = zoq::sockstate::Connected; }
     void send(const std::string& data) override { sent += data.size(); }
+    bool writable() const override { return state_ == zoq::sockstate::Connected; }
     void close() override { state_ = zoq::sockstate::Closed; }
     int16_t state() const override { return state_; }
     std::string remoteHostIp() const override { return "127.0.0.1"; }
