@@ -119,15 +119,16 @@ struct HostCall {
     bool socketEvent;
 };
 
-const HostCall kHostCalls[] = {
-    {"error", {"type", "text", "proc", "char"}, true, false},
-    {"~main", {}, false, false},
-    {"_connect", {}, true, true},
-    {"_close", {}, true, true},
-    {"_request", {"requestid"}, true, true},
-    {"_incoming", {"data", "bytestotal"}, true, true},
-    {"_error", {"number", "description"}, true, true},
-};
+const std::vector<HostCall>& hostCalls() {
+    static const std::vector<HostCall> calls = [] {
+        std::vector<HostCall> made = {{"error", {"type", "text", "proc", "char"}, true, false},
+                                      {"~main", {}, false, false}};
+        for (const SocketEvent& event : SocketEventTable())
+            made.push_back({event.suffix, event.params, true, true});
+        return made;
+    }();
+    return calls;
+}
 
 std::string genericHandler(const HostCall& call) {
     return std::string(kGenericHandlerPrefix) + call.name;
@@ -190,7 +191,7 @@ void checkGenericHandler(CheckState& state, const FunctionRecord& f, const HostC
 // script declares one.
 void checkHostCalls(CheckState& state, const FunctionRecord& f) {
     const bool takesName = takesTheName(SplitParameterList(f.Params));
-    for (const HostCall& call : kHostCalls) {
+    for (const HostCall& call : hostCalls()) {
         if (call.socketEvent && lowerText(f.Name) == genericHandler(call) &&
             (takesName || !state.sockets.count(kGenericHandlerPrefix))) {
             return checkGenericHandler(state, f, call);

@@ -94,6 +94,17 @@ class EventDispatch : public SocketEvents {
 
 }  // namespace
 
+const std::vector<SocketEvent>& SocketEventTable() {
+    static const std::vector<SocketEvent> events = {
+        {"_connect", {}, "the connection is made"},
+        {"_close", {}, "the peer closed the connection"},
+        {"_request", {"requestid"}, "a connection request reached a listener"},
+        {"_incoming", {"data", "bytestotal"}, "data arrived"},
+        {"_error", {"number", "description"}, "an error"},
+    };
+    return events;
+}
+
 std::unique_ptr<SocketEvents> makeEventDispatch(Runtime& rt) {
     return std::make_unique<EventDispatch>(rt);
 }

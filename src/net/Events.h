@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "net/Transport.h"
 
@@ -16,6 +17,15 @@ struct Runtime;
 // The generic handlers are `sock` followed by the event's suffix, their first parameter `name`.
 inline constexpr const char* kGenericHandlerPrefix = "sock";
 inline constexpr const char* kGenericNameParameter = "name";
+
+// The five events: the handler's suffix, the parameters it declares (lower case, in order) and
+// what the event tells.
+struct SocketEvent {
+    const char* suffix;
+    std::vector<const char*> params;
+    const char* what;
+};
+const std::vector<SocketEvent>& SocketEventTable();
 
 std::unique_ptr<SocketEvents> makeEventDispatch(Runtime& rt);
 

@@ -111,10 +111,9 @@ def scenario(zoq, path):
     clients = []
     try:
         server.wait_for_output(b"echo server on port")
+        before = open_descriptors(server.process.pid)
         rng = random.Random(26)
         echo(port, payload(rng))
-        wait_for_descriptors(server.process.pid, 10 ** 6)
-        before = open_descriptors(server.process.pid)
         started = time.monotonic()
         clients = [Client(connect(port), random.Random(k)) for k in range(CLIENTS)]
         exchange(clients)
