@@ -62,7 +62,8 @@ class CheckState : public ErrorCollector {
     std::set<std::string> sockets;
     std::vector<NameUse> variableUses;
     std::vector<NameUse> socketUses;
-    bool linkStopped = false;  // the linker ended before the end of the script
+    bool socketsByValue = false;  // some instance is declared by an expression's value
+    bool linkStopped = false;     // the linker ended before the end of the script
 
   private:
     int reportsLeft = -1;

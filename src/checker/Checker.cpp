@@ -9,6 +9,7 @@
 #include "checker/CheckState.h"
 #include "checker/Suggestion.h"
 #include "functions/Calls.h"
+#include "net/Events.h"
 #include "startup/LargeStack.h"
 #include "startup/ScriptFile.h"
 #include "startup/Startup.h"
@@ -109,7 +110,8 @@ void link(CheckState& state) {
 }
 
 // A function the host calls by name, with the parameters it passes. A socket event's handler
-// is the instance's name followed by the suffix.
+// is the instance's name followed by the suffix, or the generic handler: `sock` followed by the
+// suffix, with the instance's name as its first parameter.
 struct HostCall {
     const char* name;
     std::vector<const char*> params;
@@ -117,15 +119,25 @@ struct HostCall {
     bool socketEvent;
 };
 
-const HostCall kHostCalls[] = {
-    {"error", {"type", "text", "proc", "char"}, true, false},
-    {"~main", {}, false, false},
-    {"_connect", {}, true, true},
-    {"_close", {}, true, true},
-    {"_request", {"requestid"}, true, true},
-    {"_incoming", {"data", "bytestotal"}, true, true},
-    {"_error", {"number", "description"}, true, true},
-};
+const std::vector<HostCall>& hostCalls() {
+    static const std::vector<HostCall> calls = [] {
+        std::vector<HostCall> made = {{"error", {"type", "text", "proc", "char"}, true, false},
+                                      {"~main", {}, false, false}};
+        for (const SocketEvent& event : SocketEventTable())
+            made.push_back({event.suffix, event.params, true, true});
+        return made;
+    }();
+    return calls;
+}
+
+std::string genericHandler(const HostCall& call) {
+    return std::string(kGenericHandlerPrefix) + call.name;
+}
+
+// Whether the declared parameters make f a generic handler: the first is `name`.
+bool takesTheName(const std::vector<std::string>& params) {
+    return !params.empty() && lowerText(trimBlanks(params[0])) == kGenericNameParameter;
+}
 
 // The name the host calls f by ("" when it never does): error, ~main, or a socket's handler.
 std::string hostName(const CheckState& state, const FunctionRecord& f, const HostCall& call) {
@@ -137,24 +149,56 @@ std::string hostName(const CheckState& state, const FunctionRecord& f, const Hos
     return std::string();
 }
 
-// The functions the host calls by name must be declared the way it calls them.
-void checkHostCalls(CheckState& state, const FunctionRecord& f) {
+// The parameters f must declare for call, in their order; false when they differ (reported).
+bool declaresParameters(CheckState& state, const FunctionRecord& f, const std::string& name,
+                        const HostCall& call, const std::vector<const char*>& wanted) {
     const int32_t at = declarationPlace(state.rt.FullScript, f);
     const std::vector<std::string> params = SplitParameterList(f.Params);
-    for (const HostCall& call : kHostCalls) {
+    if (params.size() != wanted.size()) {
+        state.error(at, "Wrong number of arguments for " + name + "().");
+        return false;
+    }
+    for (size_t k = 0; call.namesChecked && k < params.size(); ++k) {
+        if (lowerText(trimBlanks(params[k])) != wanted[k]) {
+            state.error(at, "Function declaration for '" + name +
+                                "' does not match description of function having same name.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// A generic handler serves every instance without a handler of its own; it takes the name first.
+void checkGenericHandler(CheckState& state, const FunctionRecord& f, const HostCall& call) {
+    if (takesTheName(SplitParameterList(f.Params))) {
+        std::vector<const char*> wanted{kGenericNameParameter};
+        wanted.insert(wanted.end(), call.params.begin(), call.params.end());
+        declaresParameters(state, f, f.Name, call, wanted);
+        return;
+    }
+    std::string form = genericHandler(call) + "(" + kGenericNameParameter;
+    for (const char* param : call.params)
+        form += std::string(", ") + param;
+    state.warning(declarationPlace(state.rt.FullScript, f),
+                  "function " + f.Name +
+                      " is no generic socket handler, and no event calls it: its first parameter "
+                      "must be name, as in " +
+                      form + ")");
+}
+
+// The functions the host calls by name must be declared the way it calls them. A `sock_...`
+// function that does not take the name first is the own handler of an instance `sock`, if the
+// script declares one.
+void checkHostCalls(CheckState& state, const FunctionRecord& f) {
+    const bool takesName = takesTheName(SplitParameterList(f.Params));
+    for (const HostCall& call : hostCalls()) {
+        if (call.socketEvent && lowerText(f.Name) == genericHandler(call) &&
+            (takesName || !state.sockets.count(kGenericHandlerPrefix))) {
+            return checkGenericHandler(state, f, call);
+        }
         const std::string name = hostName(state, f, call);
         if (name.empty()) continue;
-        if (params.size() != call.params.size()) {
-            state.error(at, "Wrong number of arguments for " + name + "().");
-            return;
-        }
-        for (size_t k = 0; call.namesChecked && k < params.size(); ++k) {
-            if (lowerText(trimBlanks(params[k])) != call.params[k]) {
-                state.error(at, "Function declaration for '" + name +
-                                    "' does not match description of function having same name.");
-                return;
-            }
-        }
+        if (!declaresParameters(state, f, name, call, call.params)) return;
     }
 }
 
@@ -282,8 +326,9 @@ void resolveVariables(CheckState& state) {
                             (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
         }
     }
+    // Instances declared by value may carry any name.
     for (const NameUse& use : state.socketUses) {
-        if (!state.sockets.count(use.name))
+        if (!state.socketsByValue && !state.sockets.count(use.name))
             state.error(use.position, "The winsock instance '" + use.name + "' does not exist.");
     }
 }

@@ -1,10 +1,12 @@
 // The statements that read their arguments and go on: output, input, variables, sockets,
 // expressions and comments.
+#include <optional>
 #include <vector>
 
 #include "checker/ExpressionCheck.h"
 #include "checker/Walk.h"
 #include "interpreter/Scanning.h"
+#include "interpreter/SocketStatements.h"
 #include "variables/Text.h"
 #include "variables/Variables.h"
 
@@ -152,6 +154,7 @@ int32_t Walk::box(int32_t p, const std::string& keyword) {
 
 int32_t Walk::winsock(int32_t p, const std::string& keyword) {
     int32_t pos = p + static_cast<int32_t>(keyword.size());
+    const int32_t from = pos;
     std::string list;
     if (!rt_.HasFunctions) {
         error(p,
@@ -160,16 +163,31 @@ int32_t Walk::winsock(int32_t p, const std::string& keyword) {
         return failed(p);
     }
     if (!read(pos, ";", list)) return failed(p);
-    for (const std::string& piece : SplitArguments(rt_, list, ","))
-        s_.sockets.insert(lowerText(trimBlanks(piece)));
+    for (const std::string& piece : SplitArguments(rt_, list, ",")) {
+        const std::string written = trimBlanks(piece);
+        if (!IsNameExpression(written)) {
+            s_.sockets.insert(lowerText(written));
+            continue;
+        }
+        // The names the script makes as it runs are known only then.
+        s_.socketsByValue = true;
+        if (!expression(written, false, from, pos - 1, true)) return failed(p);
+    }
     return resume(pos, ";");
 }
 
 int32_t Walk::sock(int32_t p, const std::string& keyword) {
     int32_t pos = p + static_cast<int32_t>(keyword.size());
     std::string name, command;
-    if (!read(pos, "]", name)) return failed(p);
-    s_.socketUses.push_back({lowerText(name), b_.inScript(p), b_.function});
+    if (const std::optional<NameExpression> byValue = FindNameExpression(b_.text, pos)) {
+        const std::string written =
+            midText(b_.text, byValue->open, byValue->close - byValue->open + 1);
+        if (!expression(written, false, byValue->open, byValue->close, false)) return failed(p);
+        pos = byValue->bracket + 1;
+    } else {
+        if (!read(pos, "]", name)) return failed(p);
+        s_.socketUses.push_back({lowerText(name), b_.inScript(p), b_.function});
+    }
     if (codeAt(b_.text, pos) != '.') {
         error(pos, "Invalid qualifier: " + midText(b_.text, pos, 1));
         return failed(p);

@@ -5,6 +5,7 @@
 #include "builtins/Builtins.h"
 #include "interpreter/Scanner.h"
 #include "lsp/Reference.h"
+#include "net/Events.h"
 #include "variables/Text.h"
 
 namespace zoq::lsp {
@@ -95,6 +96,29 @@ std::optional<OpenCall> openCallAt(const TextDocument& document, size_t offset) 
     return open.back();
 }
 
+// Whether the name at the cursor is the one a function declaration names: only `function`
+// stands before it on its line.
+bool namesAFunction(const TextDocument& document, const NamePlace& around) {
+    const std::string& text = document.text();
+    const size_t start = document.lineStart(document.positionAt(around.offset).line);
+    return lowerText(trimBlanks(text.substr(start, around.offset - start))) == "function";
+}
+
+// The generic socket handlers, as a declaration writes them.
+void addGenericHandlers(std::vector<CompletionItem>& items, std::set<std::string>& seen) {
+    for (const SocketEvent& event : SocketEventTable()) {
+        const std::string name = std::string(kGenericHandlerPrefix) + event.suffix;
+        std::string params = kGenericNameParameter;
+        for (const char* param : event.params)
+            params += std::string(", ") + param;
+        addUnique(items, seen,
+                  {name, ItemKind::Function, "function " + name + "(" + params + ")",
+                   std::string("The generic socket handler of ") + event.what +
+                       ": it serves every instance without a function `NAME" + event.suffix +
+                       "` of its own, and gets the instance's name first."});
+    }
+}
+
 }  // namespace
 
 std::vector<CompletionItem> Complete(const AnalyzedDocument& analyzed, const Position& at) {
@@ -121,6 +145,7 @@ std::vector<CompletionItem> Complete(const AnalyzedDocument& analyzed, const Pos
                   {function.name.name, ItemKind::Function,
                    "function " + function.name.name + "(" + function.params + ")", ""});
     }
+    if (namesAFunction(document, around)) addGenericHandlers(items, seen);
     // After the script's functions: a library name yields to a function the script declares.
     for (const BuiltinFunction& builtin : LibraryFunctions()) {
         const std::string name(builtin.name);

@@ -47,15 +47,27 @@ class EventDispatch : public SocketEvents {
     void deliver(int16_t index, const char* suffix, std::vector<Argument> arguments) {
         if (rt_.sockets.isShutDown()) return;
         guardEvent(rt_,
-                   [&] { callHandler(rt_.sockets.name(index) + suffix, std::move(arguments)); });
+                   [&] { callHandler(rt_.sockets.name(index), suffix, std::move(arguments)); });
         // After `main` no body is waiting: a stop request left by this event's report must not
         // swallow the next event's handler.
         if (rt_.mainEnded && rt_.CallDepth == 0) rt_.resetI = false;
     }
 
-    void callHandler(const std::string& handler, std::vector<Argument> arguments) {
-        if (!FunctionExists(rt_, handler)) return;
-        const std::vector<std::string> params = SplitParameterList(GetFunctionParams(rt_, handler));
+    // The instance's own handler, or else the generic one of the event, which takes the
+    // instance's name first. A `sock_...` function whose first parameter is not `name` is no
+    // generic handler: it belongs to an instance named `sock`, as it always has.
+    void callHandler(const std::string& name, const char* suffix, std::vector<Argument> arguments) {
+        std::string handler = name + suffix;
+        std::vector<std::string> params;
+        if (FunctionExists(rt_, handler)) {
+            params = SplitParameterList(GetFunctionParams(rt_, handler));
+        } else {
+            handler = std::string(kGenericHandlerPrefix) + suffix;
+            if (!FunctionExists(rt_, handler)) return;
+            params = SplitParameterList(GetFunctionParams(rt_, handler));
+            if (params.empty() || lowerText(trimBlanks(params[0])) != kGenericNameParameter) return;
+            arguments.insert(arguments.begin(), Argument{kGenericNameParameter, name});
+        }
         if (params.size() != arguments.size()) {
             ReportError(rt_, kind::Syntax, "Wrong number of arguments for " + handler + "().",
                         rt_.ScanPosition);
@@ -81,6 +93,17 @@ class EventDispatch : public SocketEvents {
 };
 
 }  // namespace
+
+const std::vector<SocketEvent>& SocketEventTable() {
+    static const std::vector<SocketEvent> events = {
+        {"_connect", {}, "the connection is made"},
+        {"_close", {}, "the peer closed the connection"},
+        {"_request", {"requestid"}, "a connection request reached a listener"},
+        {"_incoming", {"data", "bytestotal"}, "data arrived"},
+        {"_error", {"number", "description"}, "an error"},
+    };
+    return events;
+}
 
 std::unique_ptr<SocketEvents> makeEventDispatch(Runtime& rt) {
     return std::make_unique<EventDispatch>(rt);

@@ -30,20 +30,17 @@ void SocketTable::AddSock(const std::string& sockName) {
     }
     const int16_t index = narrow16(int64_t{highestIndex()} + 1);
     names_.push_back(sockName);
+    indexes_.emplace(sockName, index);
     transports_.push_back(network_ ? network_->createTransport(index, *events_) : nullptr);
 }
 
 bool SocketTable::SockExist(const std::string& sockName) const {
-    for (const std::string& stored : names_) {
-        if (stored == sockName) return true;
-    }
-    return false;
+    return indexes_.count(sockName) != 0;
 }
 
 int16_t SocketTable::GetSockIndex(const std::string& sockName) {
-    for (size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == sockName) return static_cast<int16_t>(i);
-    }
+    const auto found = indexes_.find(sockName);
+    if (found != indexes_.end()) return found->second;
     ReportError(rt_, kind::Syntax, "The winsock instance '" + sockName + "' does not exist.",
                 rt_.ScanPosition);
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/Transport.h"
@@ -52,6 +53,8 @@ class SocketTable {
     std::unique_ptr<SocketEvents> events_;
     Network* network_ = nullptr;
     std::vector<std::string> names_;
+    // Each name's index: a server that names an instance per client finds it at once.
+    std::unordered_map<std::string, int16_t> indexes_;
     std::vector<std::unique_ptr<Transport>> transports_;
     bool shutDown_ = false;
 };

@@ -474,6 +474,27 @@ class Protocol(unittest.TestCase):
                 self.assertEqual(help_["activeParameter"], active)
         self.assertIsNone(self.result("textDocument/signatureHelp", at(self.text, "total = 0")))
 
+    def test_completion_of_a_declaration_offers_the_generic_socket_handlers(self):
+        self.server.initialize()
+        text = ("function main()\n{\n    winsock (\"c\" & 1);\n    screenout 1;\n}\n"
+                "function sock_close(name)\n{\n}\nfunction sock_\n")
+        self.open(text)
+        items = self.result("textDocument/completion",
+                            at(text, "function sock_\n", within=14))["items"]
+        by_label = {item["label"]: item for item in items}
+        self.assertEqual(by_label["sock_incoming"]["detail"],
+                         "function sock_incoming(name, data, bytestotal)")
+        self.assertEqual(by_label["sock_request"]["detail"],
+                         "function sock_request(name, requestid)")
+        self.assertEqual(by_label["sock_connect"]["detail"], "function sock_connect(name)")
+        self.assertEqual(by_label["sock_error"]["detail"],
+                         "function sock_error(name, number, description)")
+        self.assertIn("NAME_incoming", by_label["sock_incoming"]["documentation"]["value"])
+        # The script's own declaration comes first.
+        self.assertEqual(by_label["sock_close"]["detail"], "function sock_close(name)")
+        elsewhere = self.result("textDocument/completion", at(text, "1;"))["items"]
+        self.assertFalse({"sock_incoming", "sock_request"} & {i["label"] for i in elsewhere})
+
     def test_library_names_yield_to_the_script(self):
         self.server.initialize()
         text = ("function round(x)\n{\n    round = x;\n}\nfunction main()\n{\n"

@@ -3,6 +3,7 @@ and peers whose every wait has a deadline. Only 127.0.0.1 is ever used."""
 
 import atexit
 import os
+import resource
 import shutil
 import socket
 import subprocess
@@ -121,13 +122,41 @@ def settings_folder(values):
     return folder
 
 
+def limit_open_files(soft):
+    """Lowers the soft limit of open files (the hard one stays): for a program started after."""
+    _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(soft, hard), hard))
+
+
+def raise_open_files(wanted):
+    """Raises this process's soft limit of open files to at least wanted, or fails."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY and hard < wanted:
+        raise Failure("the hard limit of open files is %d; the test needs %d" % (hard, wanted))
+    if soft != resource.RLIM_INFINITY and soft < wanted:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (wanted, hard))
+
+
+def open_descriptors(pid):
+    return len(os.listdir("/proc/%d/fd" % pid))
+
+
+def rss_kb(pid, field="VmRSS"):
+    """A field of the process's memory status (VmRSS now, VmHWM the peak), in kilobytes."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise Failure("no %s for process %d" % (field, pid))
+
+
 class Script:
     """The script under test, run by `zoq run --headless --raw` with no typing pause. With
     stdout=subprocess.DEVNULL what it writes is dropped (a server that shows every line it
     relays)."""
 
     def __init__(self, zoq, path, args=(), opts=("--headless",), stdin=subprocess.DEVNULL,
-                 env=None, measured=False, stdout=subprocess.PIPE):
+                 env=None, measured=False, stdout=subprocess.PIPE, open_files=None):
         environment = dict(os.environ, ZOQ_TYPE_DELAY="0", QT_QPA_PLATFORM="offscreen",
                            XDG_RUNTIME_DIR=runtime_folder())
         if measured and sanitized():
@@ -139,7 +168,8 @@ class Script:
         self.process = subprocess.Popen(
             self.command,
             stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, env=environment,
-            cwd=os.path.dirname(path))
+            cwd=os.path.dirname(path),
+            preexec_fn=None if open_files is None else lambda: limit_open_files(open_files))
         self.out = b""
         self.err = b""
         self.status = None
@@ -189,8 +219,4 @@ class Script:
 
     def peak_rss_kb(self):
         """The process's peak resident set so far (VmHWM), in kilobytes."""
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        raise Failure("no VmHWM for the script's process")
+        return rss_kb(self.process.pid, "VmHWM")

@@ -300,6 +300,27 @@ TEST(Checker, ReportsEachMistakeWithItsPlace) {
          "of function having same name.\n"
          "s.zoq:8:1: error: Wrong number of arguments for p1_close().\n"
          "s.zoq:11:1: error: Wrong number of arguments for p1_request().\n"},
+        {"socket names by value: their expressions are checked",
+         "function main()\n{\n    newvar n = 1;\n    winsock server, (\"c\" & m);\n"
+         "    sock[(n n)].close();\n}\n",
+         "s.zoq:4:28: error: variable 'm' is never declared (did you mean n?)\n"
+         "s.zoq:5:5: error: Invalid expression: missing operator (expression: (n n))\n"},
+        {"names by value leave any instance possible",
+         "function main()\n{\n    winsock (\"c\" & 1);\n    sock[c1].close();\n}\n", ""},
+        {"generic socket handlers declared otherwise than called",
+         "function main()\n{\n    winsock server;\n}\n"
+         "function sock_incoming(name, bytestotal, data)\n{\n}\n"
+         "function sock_close(name, how)\n{\n}\nfunction sock_request(id)\n{\n}\n",
+         "s.zoq:5:1: error: Function declaration for 'sock_incoming' does not match description "
+         "of function having same name.\n"
+         "s.zoq:8:1: error: Wrong number of arguments for sock_close().\n"
+         "s.zoq:11:1: warning: function sock_request is no generic socket handler, and no event "
+         "calls it: its first parameter must be name, as in sock_request(name, requestid)\n"},
+        {"the functions of an instance named sock",
+         "function main()\n{\n    winsock sock;\n}\nfunction sock_close()\n{\n}\n"
+         "function sock_request(id)\n{\n}\n",
+         "s.zoq:8:1: error: Function declaration for 'sock_request' does not match description "
+         "of function having same name.\n"},
         {"a shebang line counts as line 1", "#!/usr/bin/env zoq\nnewvar x;\nscreenout x y;\n",
          "s.zoq:3:1: error: Invalid expression: missing operator (expression: x y)\n"},
     };
@@ -362,6 +383,14 @@ TEST(Checker, PassesCleanScriptsSilently) {
         "function peer_incoming(data, bytestotal)\n{\n    sock[peer].send(data);\n}\n"
         "function peer_close()\n{\n    sock[peer].close;\n}\n"
         "function peer_error(number, description)\n{\n    screenout number & description;\n}\n",
+        "newvar made = 0;\nfunction main()\n{\n    winsock server;\n"
+        "    sock[server].listen(4000);\n}\n"
+        "function server_request(requestid)\n{\n    made = made + 1;\n"
+        "    winsock (\"c\" & made);\n    sock[(\"c\" & made)].accept(requestid);\n}\n"
+        "function sock_connect(name)\n{\n}\nfunction sock_close(Name)\n{\n"
+        "    sock[(Name)].close();\n}\nfunction sock_request(name, requestid)\n{\n}\n"
+        "function sock_incoming(name, data, bytestotal)\n{\n    sock[(name)].send(data);\n}\n"
+        "function sock_error(name, number, description)\n{\n}\n",
     };
     for (const char* script : scripts) {
         EXPECT_EQ(checkOutput(script), "") << script;

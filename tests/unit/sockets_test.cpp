@@ -295,6 +295,82 @@ TEST(SocketCommands, ReachTheTransportOrReportTheirError) {
     }
 }
 
+// A name in parentheses is an expression: its value, trimmed, names the instance. Anything else
+// between the brackets is a name as written, as before.
+TEST(SocketNamesByValue, ReachTheInstanceTheValueNames) {
+    struct Case {
+        const char* name;
+        std::string body;  // runs after `winsock a, b;` and `newvar x = "b", n[2];`
+        std::string reports;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"a variable", "sock[(x)].close();\n", "", {"1 close"}},
+        {"a quoted text", "sock[(\"a\")].close();\n", "", {"0 close"}},
+        {"the value is trimmed", "sock[(\"  \" & x & \" \")].close();\n", "", {"1 close"}},
+        {"blanks around the parenthesis", "sock[ (x) ].close();\n", "", {"1 close"}},
+        {"an element, brackets inside the parenthesis",
+         "n[1] = \"a\";\nsock[(n[1])].close();\n",
+         "",
+         {"0 close"}},
+        {"the command's arguments are evaluated as ever",
+         "sock[(x)].connect(\"h\", 40 + 2);\n",
+         "",
+         {"1 connect h:42"}},
+        {"quotes hold brackets and parentheses",
+         "sock[(\"a)]\")].close();\n",
+         "Syntax Error|The winsock instance 'a)]' does not exist.\n",
+         {}},
+        {"a value that names no instance",
+         "sock[(x & x)].close();\n",
+         "Syntax Error|The winsock instance 'bb' does not exist.\n",
+         {}},
+        {"more than one parenthesis is a name as written",
+         "sock[(x) (x)].close();\n",
+         "Syntax Error|The winsock instance '(x) (x)' does not exist.\n",
+         {}},
+        {"an unclosed parenthesis is a name as written",
+         "sock[(x].close();\n",
+         "Syntax Error|The winsock instance '(x' does not exist.\n",
+         {}},
+        {"declared by value",
+         "winsock (\"c\" & 1), (x & 2);\nsock[c1].close();\nsock[(\"b2\")].close();\n",
+         "",
+         {"2 close", "3 close"}},
+        {"a declaration that is not one parenthesis is a name as written",
+         "winsock (x) & 1;\nsock[(x) & 1].close();\n",
+         "",
+         {"2 close"}},
+        {"declared by value, trimmed", "winsock (\" c \");\nsock[c].close();\n", "", {"2 close"}},
+        {"a value declared already",
+         "winsock (x);\n",
+         "Syntax Error|The winsock instance 'b' already exists.\n",
+         {}},
+        {"an empty value", "winsock (\"\");\n", "Run-Time Error|Subscript out of range\n", {}},
+    };
+    for (const Case& c : cases) {
+        SocketRun r;
+        r.run(withMain("winsock a, b;\nnewvar x = \"b\", n[2];\n" + c.body));
+        EXPECT_FALSE(r.error) << c.name << ": " << r.errorMessage();
+        EXPECT_EQ(reportsOf(r.frontend.text()), c.reports) << c.name;
+        EXPECT_EQ(r.network.log, c.log) << c.name;
+    }
+}
+
+// An expression that fails is reported once, by the evaluator, and names no instance.
+TEST(SocketNamesByValue, AFailingExpressionIsReportedOnce) {
+    for (const std::string statement : {"sock[(nothing)].close();", "winsock (nothing);"}) {
+        SocketRun r;
+        r.run(withMain("winsock a;\n" + statement + "\n"));
+        EXPECT_EQ(reportsOf(r.frontend.text()),
+                  "Syntax Error|Undefined variable 'nothing'\r\nReason: Variable not found in "
+                  "stack\n")
+            << statement;
+        EXPECT_EQ(r.rt.sockets.highestIndex(), 0) << statement;
+        EXPECT_TRUE(r.network.log.empty()) << statement;
+    }
+}
+
 // A peer that shut only its own side still reads: the instance is in state 8 and sends.
 TEST(SocketCommands, SendReachesAPeerThatClosedOnlyItsSide) {
     SocketRun r;
@@ -466,6 +542,91 @@ TEST(SocketEvents, CallTheHandlerWithCheckedParameters) {
         EXPECT_EQ(r.rt.CallDepth, 0) << c.name;
         EXPECT_EQ(r.rt.CurrentPid, 1) << c.name;
     }
+}
+
+// An instance without a handler of its own for the event is served by the generic one, which
+// gets the instance's name first; an instance's own handler keeps precedence.
+TEST(SocketEvents, TheGenericHandlerServesInstancesWithoutTheirOwn) {
+    struct Case {
+        const char* name;
+        std::string declared;  // the instance 0 the events fire on
+        std::string handlers;  // declarations with their bodies
+        Fire fire;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"connect", "server", "sock_connect(name)\n{\nscreenput name;\n}\n", fireConnect, "server"},
+        {"close, the parameter as declared", "server",
+         "sock_close( Name )\n{\nscreenput Name;\n}\n", fireClose, "server"},
+        {"a request", "server",
+         "sock_request(name, requestid)\n{\nscreenput name & requestid;\n}\n", fireRequest,
+         "server1234"},
+        {"data", "server",
+         "sock_incoming(name, data, bytestotal)\n{\nscreenput name & bytestotal & data;\n}\n",
+         fireData, "server15he said \"hi\"\r\n"},
+        {"an error", "server",
+         "sock_error(name, number, description)\n{\nscreenput name & number & description;\n}\n",
+         fireError, "server10061Connection refused"},
+        {"the name of an instance declared by value", "(\"c\" & 7)",
+         "SOCK_Close(name)\n{\nscreenput name;\n}\n", fireClose, "c7"},
+        {"the instance's own handler first", "server",
+         "server_close()\n{\nscreenput \"own\";\n}\nfunction sock_close(name)\n{\nscreenput "
+         "name;\n}\n",
+         fireClose, "own"},
+        {"an instance named sock has the sock_ functions as its own", "sock",
+         "sock_close()\n{\nscreenput \"own\";\n}\n", fireClose, "own"},
+        {"without the name first a sock_ function is no generic handler", "server",
+         "sock_close()\n{\nscreenput \"never\";\n}\nfunction sock_request(id, name)\n{\n"
+         "screenput \"never\";\n}\n",
+         fireClose, ""},
+        {"a generic handler without the event's parameters", "server",
+         "sock_incoming(name, data)\n{\nscreenput \"never\";\n}\n", fireData,
+         "Syntax Error|Wrong number of arguments for sock_incoming().\n"},
+        {"a generic handler with the event's parameters misnamed", "server",
+         "sock_request(name, id)\n{\nscreenput \"never\";\n}\n", fireRequest,
+         "Syntax Error|Function declaration for 'sock_request' does not match description of "
+         "function having same name.\n"},
+        {"a generic handler of another event", "server",
+         "sock_connect(name)\n{\nscreenput \"never\";\n}\n", fireClose, ""},
+    };
+    for (const Case& c : cases) {
+        SocketRun r;
+        r.network.firstState = sockstate::Listening;
+        r.run(withMain("winsock " + c.declared + ";\n", "function " + c.handlers));
+        ASSERT_FALSE(r.error) << c.name << ": " << r.errorMessage();
+        c.fire(r);
+        EXPECT_EQ(reportsOf(r.frontend.text()), c.text) << c.name;
+        if (c.fire == fireData) {
+            EXPECT_EQ(r.instance(0).taken, 1) << c.name << ": data read once";
+        }
+        EXPECT_EQ(r.rt.CallDepth, 0) << c.name;
+    }
+}
+
+// One set of functions serves many instances, which a handler declares as requests arrive.
+TEST(SocketEvents, OneHandlerSetServesInstancesDeclaredAsTheyCome) {
+    SocketRun r;
+    r.network.firstState = sockstate::Listening;
+    r.run(withMain("winsock server;\n",
+                   "newvar made = 0;\n"
+                   "function server_request(requestid)\n{\nmade = made + 1;\n"
+                   "winsock (\"c\" & made);\nsock[(\"c\" & made)].accept(requestid);\n}\n"
+                   "function sock_incoming(name, data, bytestotal)\n{\n"
+                   "sock[(name)].send(name & \":\" & data);\n}\n"));
+    ASSERT_FALSE(r.error) << r.errorMessage();
+    for (int32_t k = 1; k <= 300; ++k)
+        r.network.events->connectionRequest(0, k);
+    for (int16_t k : {int16_t{300}, int16_t{1}, int16_t{150}}) {
+        r.instance(static_cast<size_t>(k)).state_ = sockstate::Connected;
+        r.instance(static_cast<size_t>(k)).arriving = "x";
+        r.network.events->dataArrival(k, 1);
+    }
+    ASSERT_EQ(r.rt.sockets.highestIndex(), 300);
+    EXPECT_EQ(reportsOf(r.frontend.text()), "");
+    const std::vector<std::string> sent(r.network.log.end() - 3, r.network.log.end());
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"300 send c300:x", "1 send c1:x", "150 send c150:x"}));
+    EXPECT_EQ(r.network.log[0], "1 accept 1");
 }
 
 TEST(SocketEvents, ArrivingDataIsTakenEvenWhenTheCheckFails) {

@@ -97,11 +97,9 @@ void Connection::write(const std::string& data) {
     if (unsent_ > limits_.hardCap()) {
         return fail(sockerror::NoBufferSpace, "No buffer space available");
     }
-    // Pieces of short writes are made a chunk large once, so that they fill without growing.
+    // Short writes join into pieces of up to a chunk, which grow as they fill: a connection
+    // holds no more than it has to send.
     if (!backlog_.empty() && backlog_.back().size() + data.size() <= kChunk) {
-        backlog_.back().append(data);
-    } else if (data.size() < kChunk) {
-        backlog_.emplace_back().reserve(kChunk);
         backlog_.back().append(data);
     } else {
         backlog_.push_back(data);
@@ -176,10 +174,12 @@ void Connection::readable() {
     }
     const size_t had = incoming_.size();
     if (had >= kChunk) return updateReading();
-    incoming_.resize(kChunk);
-    const ssize_t n = ::recv(descriptor_, incoming_.data() + had, kChunk - had, 0);
+    // Read through one buffer of the whole process, so that a connection holds only what
+    // arrived: a thousand idle clients do not hold a chunk each.
+    static char buffer[kChunk];
+    const ssize_t n = ::recv(descriptor_, buffer, kChunk - had, 0);
     const int error = errno;
-    incoming_.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (n > 0) incoming_.append(buffer, static_cast<size_t>(n));
     if (n < 0 && wouldBlock(error)) return;
     if (n < 0 && !isReset(error)) return failWith(error);
     if (n <= 0) peerShut_ = true;

@@ -9,6 +9,7 @@
 #include "interpreter/OutputStatements.h"
 #include "startup/EndSignals.h"
 #include "startup/LargeStack.h"
+#include "startup/OpenFileLimit.h"
 #include "startup/qt/NetworkOnDemand.h"
 #include "startup/qt/QtOnDemand.h"
 #include "startup/qt/SettingsOnDemand.h"
@@ -57,6 +58,7 @@ int run(char* programName, LaunchRequest& request) {
         shortFormRequest(request, requestFromEnvironment(request.frontend));
     // Qt sees only the program's name: the arguments belong to the script.
     PrepareQt(programName, request.options.forceDevMode || request.options.commandLine == "debug");
+    RaiseOpenFileLimit();
     Runtime rt;
     const bool window = startApplication(rt, frontend);
     NetworkOnDemand network(rt);
