@@ -175,7 +175,7 @@ TEST(HostileInput, DeepAndLargeScriptsEndInTheirReports) {
         {"nested parentheses",
          "newvar x = 0;\r\nx = " + std::string(100000, '(') + "1" + std::string(100000, ')') +
              ";\r\nscreenput x;",
-         1, "RPN Error\nOverflow"},
+         0, "1"},
         {"recursion",
          "function f(n)\r\n{\r\nf = f(n + 1);\r\n}\r\nfunction main()\r\n{\r\n"
          "screenput f(1);\r\n}\r\n",
@@ -184,9 +184,9 @@ TEST(HostileInput, DeepAndLargeScriptsEndInTheirReports) {
          "newvar s = 0;\r\ns = \"" + std::string(literal, 'q') +
              "\";\r\nscreenput \"len \" & len(s);",
          0, "len " + std::to_string(literal)},
-        // The linker reads declarations outside functions with 16-bit positions.
-        {"a 10 MB literal declared", "newvar s = \"" + std::string(literal, 'q') + "\";", 1,
-         "Runtime Error\nGeneral error during function intialization: Overflow"},
+        {"a 10 MB literal declared",
+         "newvar s = \"" + std::string(literal, 'q') + "\";\r\nscreenput \"len \" & len(s);", 0,
+         "len " + std::to_string(literal)},
         {"NUL bytes", std::string("screenput 1;\0\0\0;\r\nscreenput 2;", 30), 0, "12"},
         {"0xFF bytes", std::string(1000, '\xff') + "\r\nscreenput \"after\";", 0, "after"},
         {"random bytes", randomBytes, -1, ""},
