@@ -14,6 +14,7 @@
 #include "builtins/PatternCache.h"
 #include "files/FileTable.h"
 #include "functions/ActivePids.h"
+#include "functions/FunctionIndex.h"
 #include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
@@ -111,8 +112,9 @@ struct Runtime {
     int32_t CallDepth = 0;
     std::vector<FunctionRecord> FunctionTable;
     int32_t FunctionCount = 0;
-    uint32_t functionTableChanges = 0;  // one more with every entry added or removed
-    ActivePids activePids;              // ids held by the active calls, innermost last
+    uint32_t functionTableChanges = 0;    // one more with every entry added or removed
+    mutable FunctionIndex functionIndex;  // the table's names, for the lookups of long tables
+    ActivePids activePids;                // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;

@@ -16,9 +16,17 @@ namespace zoq {
 
 namespace {
 
-// Index of the first entry from `first` on whose name matches, -1 when none.
+// Tables of up to this many functions are searched entry by entry, longer ones by their index.
+constexpr int32_t kScannedFunctions = 16;
+
+// Index of the first entry from `first` (0 or 1) on whose name matches, -1 when none.
 [[gnu::always_inline]] inline int32_t lookup(const Runtime& rt, const std::string& name,
                                              int32_t first) {
+    if (rt.FunctionCount > kScannedFunctions) [[unlikely]] {
+        if (first == 0 && equalsNoCase(rt.FunctionTable[0].Name, name)) return 0;
+        return rt.functionIndex.find(rt.FunctionTable, rt.FunctionCount, rt.functionTableChanges,
+                                     name);
+    }
     for (int32_t i = first; i <= rt.FunctionCount; ++i) {
         if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return i;
     }

@@ -33,7 +33,7 @@ struct LinkScan {
     std::vector<GlobalPart> globals;  // in the order they stand, created once linking is done
 };
 
-// A 16-bit position of a declaration's part; a missing part makes a negative length.
+// The position of a declaration's part; a missing part makes a negative length.
 int32_t partPosition(const std::string& script, const char* what, int64_t from) {
     const int32_t found = findText(script, what, from);
     if (found == 0) raiseInvalidArgument();
@@ -41,10 +41,8 @@ int32_t partPosition(const std::string& script, const char* what, int64_t from) 
 }
 
 bool isDuplicate(const Runtime& rt, const std::string& name) {
-    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
-        if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return true;
-    }
-    return false;
+    return rt.functionIndex.find(rt.FunctionTable, rt.FunctionCount, rt.functionTableChanges,
+                                 name) > 0;
 }
 
 // Reads one declaration at scan.p; false when linking must stop.
