@@ -6,15 +6,12 @@ namespace zoq {
 
 namespace stackroom {
 
-thread_local uintptr_t floor = 0;
-thread_local uintptr_t reportFloor = 0;
-
 void findThreadStack() {
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
-    void* lowest = nullptr;
+    void* bottom = nullptr;
     size_t bytes = 0;
-    if (pthread_attr_getstack(&attributes, &lowest, &bytes) == 0) UseCallStack(lowest, bytes);
+    if (pthread_attr_getstack(&attributes, &bottom, &bytes) == 0) UseCallStack(bottom, bytes);
     pthread_attr_destroy(&attributes);
 }
 
@@ -25,8 +22,8 @@ void findThreadStack() {
 // built-ins the deepest call runs.
 void UseCallStack(const void* lowest, size_t bytes) {
     const auto low = reinterpret_cast<uintptr_t>(lowest);
-    stackroom::floor = low + bytes / 16;
-    stackroom::reportFloor = low + bytes / 64;
+    stackroom::lowest = low + bytes / 16;
+    stackroom::reportLowest = low + bytes / 64;
 }
 
 }  // namespace zoq

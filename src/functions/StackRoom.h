@@ -15,8 +15,8 @@ namespace zoq {
 namespace stackroom {
 // The lowest address a call may reach: the end of the stack and what a report keeps above it.
 // 0 until the stack is known.
-extern thread_local uintptr_t floor;
-extern thread_local uintptr_t reportFloor;
+constinit inline thread_local uintptr_t lowest = 0;
+constinit inline thread_local uintptr_t reportLowest = 0;
 // Finds the bounds of the running thread's own stack (when no stack was given).
 void findThreadStack();
 }  // namespace stackroom
@@ -28,20 +28,20 @@ void UseCallStack(const void* lowest, size_t bytes);
 // The overflow fault when a call made here would come too near the stack's end.
 [[gnu::always_inline]] inline void CheckStackRoom() {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (here < stackroom::floor) [[unlikely]]
+    if (here < stackroom::lowest) [[unlikely]]
         raiseOverflow();
-    if (stackroom::floor == 0) [[unlikely]]
+    if (stackroom::lowest == 0) [[unlikely]]
         stackroom::findThreadStack();
 }
 
 // While one lives, calls may use the part of the stack a report keeps.
 class ReportStackRoom {
   public:
-    ReportStackRoom() : was_(stackroom::floor) {
-        if (stackroom::reportFloor != 0 && stackroom::reportFloor < was_)
-            stackroom::floor = stackroom::reportFloor;
+    ReportStackRoom() : was_(stackroom::lowest) {
+        if (stackroom::reportLowest != 0 && stackroom::reportLowest < was_)
+            stackroom::lowest = stackroom::reportLowest;
     }
-    ~ReportStackRoom() { stackroom::floor = was_; }
+    ~ReportStackRoom() { stackroom::lowest = was_; }
     ReportStackRoom(const ReportStackRoom&) = delete;
     ReportStackRoom& operator=(const ReportStackRoom&) = delete;
 

@@ -61,12 +61,12 @@ void forgetStack(Trip&) {}
 void trampoline() {
     Trip& trip = *currentTrip;
     enteredStack(trip);
-    const uintptr_t callerFloor = stackroom::floor;
-    const uintptr_t callerReportFloor = stackroom::reportFloor;
+    const uintptr_t callerFloor = stackroom::lowest;
+    const uintptr_t callerReportFloor = stackroom::reportLowest;
     UseCallStack(trip.stack, trip.bytes);
     trip.result = (*trip.body)();
-    stackroom::floor = callerFloor;
-    stackroom::reportFloor = callerReportFloor;
+    stackroom::lowest = callerFloor;
+    stackroom::reportLowest = callerReportFloor;
     leavingStack(trip);
 }
 

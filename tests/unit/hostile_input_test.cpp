@@ -26,9 +26,12 @@ namespace {
 // memory is no measure of the host's own).
 constexpr size_t kScale = 8;
 constexpr bool kMeasureMemory = false;
+// Its frames are larger: the script's stack holds fewer levels, still far past 32 767.
+constexpr size_t kRecursionDepth = 40000;
 #else
 constexpr size_t kScale = 1;
 constexpr bool kMeasureMemory = true;
+constexpr size_t kRecursionDepth = 200000;
 #endif
 
 constexpr size_t kMegabyte = 1000 * 1000;
@@ -236,7 +239,7 @@ std::string recursion(size_t depth) {
 TEST(HostileInput, SizesRealProgramsReachRun) {
     const std::string script = manyFunctions(10000);
     ASSERT_GT(script.size(), 2 * kMegabyte);
-    const size_t depth = 200000 / kScale;
+    const size_t depth = kRecursionDepth;
     const struct {
         std::string name;
         std::string script;
