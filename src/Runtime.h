@@ -14,6 +14,7 @@
 #include "builtins/PatternCache.h"
 #include "files/FileTable.h"
 #include "functions/ActivePids.h"
+#include "functions/FunctionIndex.h"
 #include "functions/FunctionName.h"
 #include "interpreter/Caches.h"
 #include "interpreter/RunningText.h"
@@ -53,7 +54,7 @@ struct FunctionRecord {
 // The function a call found, for the call written in the same place to use while the table
 // stays as it was.
 struct KnownFunction {
-    int16_t index = 0;  // 0: none
+    int32_t index = 0;  // 0: none
     uint32_t tableChanges = 0;
     bool noLeaf = false;  // the function is known to be no leaf (a quick run's shortcut)
 };
@@ -62,9 +63,9 @@ struct KnownFunction {
 struct ForRecord {
     std::string VarName;
     int32_t EndValue = 0;
-    int16_t StepValue = 0;
+    int32_t StepValue = 0;
     int32_t ResumePos = 0;
-    int16_t Pid = 0;
+    int32_t Pid = 0;
     // A plain name (no element, no system variable), whose slot next finds through the
     // variable index without a lookup by name.
     bool plainName = false;
@@ -105,27 +106,28 @@ struct Runtime {
     bool waitsInterrupted = false;  // Ctrl-C at the prompt: a waiting statement stops waiting
 
     // Calls. CallStack[0] and FunctionTable[0] are never used.
-    int16_t CurrentPid = 0;
-    int16_t PidCounter = 0;
+    int32_t CurrentPid = 0;
+    int32_t PidCounter = 0;
     std::vector<VariableRecord> CallStack;
-    int16_t CallDepth = 0;
+    int32_t CallDepth = 0;
     std::vector<FunctionRecord> FunctionTable;
-    int16_t FunctionCount = 0;
-    uint32_t functionTableChanges = 0;  // one more with every entry added or removed
-    ActivePids activePids;              // ids held by the active calls, innermost last
+    int32_t FunctionCount = 0;
+    uint32_t functionTableChanges = 0;    // one more with every entry added or removed
+    mutable FunctionIndex functionIndex;  // the table's names, for the lookups of long tables
+    ActivePids activePids;                // ids held by the active calls, innermost last
 
     // Variables. VariableTable[0] exists but never holds a variable.
     std::vector<VariableRecord> VariableTable;
-    int16_t VariableCount = 0;
+    int32_t VariableCount = 0;
     std::string MissReason;
     VariableIndex variableIndex;  // kept by the variable store alongside the table
 
     // Counted loops; the stack does not exist until the first loop is entered.
     std::vector<ForRecord> ForStack;
-    int16_t ForCount = 0;
+    int32_t ForCount = 0;
 
     // Expression engine.
-    int32_t StackPoolSize = 0;  // evaluation stacks alive at once (at most 32767)
+    int32_t StackPoolSize = 0;  // evaluation stacks alive at once
 
     // What was computed once from texts that do not change (converted expressions, statements,
     // arguments and block ends per body).

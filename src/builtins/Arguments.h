@@ -120,8 +120,8 @@ inline void checkLength(int64_t length) {
     if (length > kMaxTextLength) raiseOutOfStringSpace();
 }
 
-// Arrays hold at most this many elements: their upper bound is a 16-bit number.
-inline constexpr size_t kMaxElements = 32768;
+// Arrays hold at most this many elements: their upper bound is a 32-bit number.
+inline constexpr size_t kMaxElements = size_t{INT32_MAX} + 1;
 
 // Arrays. An element reference keeps its array's flag and elements, so it counts too.
 inline bool isNonEmptyArray(const VariableRecord& record) {
@@ -160,7 +160,7 @@ inline std::vector<std::string> elements(const VariableRecord& array) {
 // The variable argument i names, looked up by its Name (not its value); null after the
 // "Undefined variable" report when none is visible.
 inline const VariableRecord* namedVariable(Runtime& rt, const List& a, size_t i) {
-    const int16_t slot = FindVariable(rt, a[i].Name, true);
+    const int32_t slot = FindVariable(rt, a[i].Name, true);
     return slot < 1 ? nullptr : &rt.VariableTable[static_cast<size_t>(slot)];
 }
 
@@ -185,9 +185,9 @@ inline void numberResult(VariableRecord& result, double value) {
     result.Value = NumberToText(value);
 }
 // An anonymous array holding the pieces from index 0; no pieces make an empty array. More
-// pieces than a 16-bit upper bound holds are an overflow.
+// pieces than a 32-bit upper bound holds are an overflow.
 inline void arrayResult(VariableRecord& result, std::vector<std::string> pieces) {
-    result.UpperBound = narrow16(static_cast<int64_t>(pieces.size()) - 1);
+    result.UpperBound = narrow32(static_cast<int64_t>(pieces.size()) - 1);
     result.IsArray = -1;
     result.ElementIndex = -1;
     result.Elements.clear();

@@ -84,7 +84,7 @@ void isempty(Runtime& rt, const List& a, VariableRecord& r) {
 void ubound(Runtime& rt, const List& a, VariableRecord& r) {
     const VariableRecord* v = args::namedVariable(rt, a, 0);
     if (!v) return;
-    const int16_t upper = v->UpperBound;
+    const int32_t upper = v->UpperBound;
     if (v->IsArray == 0) {
         ReportError(rt, kind::RunTime,
                     "Variable type mismatch: \r\n" + v->Name + ": darray <-> dvar",

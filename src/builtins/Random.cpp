@@ -34,9 +34,15 @@ void ReseedFromClock(Runtime& rt) {
         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
-int16_t RandomIndex(double r, int16_t upperBound) {
-    const float scaled = static_cast<float>(r) * static_cast<float>(upperBound + 1);
-    return static_cast<int16_t>(std::min<float>(std::floor(scaled), upperBound));
+// The draw is scaled in single precision while the element count is a whole float (up to 2^24),
+// in double precision beyond, where single precision would leave elements that no draw reaches.
+int32_t RandomIndex(double r, int32_t upperBound) {
+    const int64_t elements = int64_t{upperBound} + 1;
+    const double scaled =
+        elements <= (int64_t{1} << 24)
+            ? static_cast<double>(static_cast<float>(r) * static_cast<float>(elements))
+            : r * static_cast<double>(elements);
+    return static_cast<int32_t>(std::min<double>(std::floor(scaled), upperBound));
 }
 
 }  // namespace zoq

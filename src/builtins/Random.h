@@ -16,6 +16,6 @@ double NextRandom(Runtime& rt);
 void ReseedFromClock(Runtime& rt);
 // An index from 0 to upperBound for a draw r: floor(r * (upperBound + 1)) computed in single
 // precision. A draw that rounds up to 1 there gives upperBound, never one beyond it.
-int16_t RandomIndex(double r, int16_t upperBound);
+int32_t RandomIndex(double r, int32_t upperBound);
 
 }  // namespace zoq

@@ -11,7 +11,7 @@ void CheckState::collect(const std::string& /*kind*/, const std::string& message
     findings.push_back({position, true, OneLine(message)});
 }
 
-bool CheckState::declares(int16_t function, const std::string& name) const {
+bool CheckState::declares(int32_t function, const std::string& name) const {
     if (globals.count(name)) return true;
     for (const auto* table : {&locals, &parameters}) {
         const auto names = table->find(function);

@@ -19,12 +19,12 @@ namespace zoq::check {
 struct NameUse {
     std::string name;  // lower case
     int32_t position = -1;
-    int16_t function = 0;  // index in the function table; 0 in plain code
+    int32_t function = 0;  // index in the function table; 0 in plain code
 };
 
 // The body being walked: a function's (index from 1) or, in plain code, the whole script.
 struct Body {
-    int16_t function = 0;
+    int32_t function = 0;
     std::string name;         // as declared; empty in plain code
     int32_t offset = 1;       // the script position of the body's first character
     const std::string& text;  // a function's Body in the table, or FullScript
@@ -48,7 +48,7 @@ class CheckState : public ErrorCollector {
 
     // Whether a body of that function sees the name (lower case) declared: its own, a
     // parameter or a global.
-    bool declares(int16_t function, const std::string& name) const;
+    bool declares(int32_t function, const std::string& name) const;
 
     void error(int32_t position, const std::string& message);
     void warning(int32_t position, const std::string& message);
@@ -56,8 +56,8 @@ class CheckState : public ErrorCollector {
     Runtime& rt;
     std::vector<Finding> findings;
     // Declared names (lower case): locals per function index (0: plain code), globals, sockets.
-    std::map<int16_t, std::set<std::string>> locals;
-    std::map<int16_t, std::set<std::string>> parameters;
+    std::map<int32_t, std::set<std::string>> locals;
+    std::map<int32_t, std::set<std::string>> parameters;
     std::set<std::string> globals;
     std::set<std::string> sockets;
     std::vector<NameUse> variableUses;

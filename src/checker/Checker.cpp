@@ -103,7 +103,7 @@ void link(CheckState& state) {
     // Without functions the start-up drops these globals: the statements declare them again.
     for (int32_t slot = 1; rt.HasFunctions && slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
-        if (v.Pid == -1 && !v.Name.empty() && rt.variableIndex.holds(static_cast<int16_t>(slot))) {
+        if (v.Pid == -1 && !v.Name.empty() && rt.variableIndex.holds(static_cast<int32_t>(slot))) {
             state.globals.insert(lowerText(v.Name));
         }
     }
@@ -277,7 +277,7 @@ void walkFunctions(CheckState& state) {
     Runtime& rt = state.rt;
     WalkPrelude(state, rt.FullScript);
     if (rt.FunctionCount > 0) checkLastGap(state);
-    for (int16_t i = 1; i <= rt.FunctionCount; ++i) {
+    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
         const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
         for (const std::string& param : SplitParameterList(f.Params))
             state.parameters[i].insert(lowerText(trimBlanks(param)));
@@ -286,7 +286,7 @@ void walkFunctions(CheckState& state) {
         checkBodyEnd(state, f);
     }
     // The socket instances are known once every body has been walked.
-    for (int16_t i = 1; i <= rt.FunctionCount; ++i)
+    for (int32_t i = 1; i <= rt.FunctionCount; ++i)
         checkHostCalls(state, rt.FunctionTable[static_cast<size_t>(i)]);
 }
 
@@ -300,7 +300,7 @@ bool declaredSomewhere(const CheckState& state, const std::string& name) {
 }
 
 // The names a body of that function can read: its own, its parameters and the globals.
-std::vector<std::string> visibleNames(CheckState& state, int16_t function) {
+std::vector<std::string> visibleNames(CheckState& state, int32_t function) {
     std::vector<std::string> names(state.globals.begin(), state.globals.end());
     names.insert(names.end(), state.locals[function].begin(), state.locals[function].end());
     names.insert(names.end(), state.parameters[function].begin(), state.parameters[function].end());

@@ -6,6 +6,7 @@
 #include "diagnostics/ErrorDialog.h"
 #include "diagnostics/ErrorKinds.h"
 #include "functions/Calls.h"
+#include "functions/StackRoom.h"
 #include "host/MemoryLimit.h"
 #include "startup/ScriptFile.h"
 #include "terminal/Frontend.h"
@@ -62,6 +63,7 @@ std::string functionLabel(const Runtime& rt) {
 void ReportError(Runtime& rt, const std::string& kind, const std::string& message, int32_t position,
                  bool skipHandler, bool absolutePosition) {
     const MemoryHeadroom headroom(kReportHeadroom);
+    const ReportStackRoom stackRoom;
     ++rt.caches.reports;
     const std::string logCopy = rt.DeveloperLog;
     if (lowerText(rt.CurrentFunction) == "error") skipHandler = true;
@@ -139,7 +141,7 @@ std::string BuildDebugDump(const Runtime& rt) {
     for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         // A freed slot shows no name: it belongs to nobody.
-        if (rt.variableIndex.holds(static_cast<int16_t>(slot))) {
+        if (rt.variableIndex.holds(static_cast<int32_t>(slot))) {
             dump += v.Owner + "->" + v.Name;
         } else {
             dump += "->";

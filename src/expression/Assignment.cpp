@@ -38,7 +38,7 @@ VariableRecord* homeOf(Runtime& rt, const VariableRecord& target) {
     if (target.IsReturnSlot) {
         home = &rt.CallStack[static_cast<size_t>(rt.CallDepth)];
     } else if (target.Slot >= 1 && target.Slot <= rt.VariableCount &&
-               rt.variableIndex.holds(static_cast<int16_t>(target.Slot))) {
+               rt.variableIndex.holds(static_cast<int32_t>(target.Slot))) {
         home = &rt.VariableTable[static_cast<size_t>(target.Slot)];
     }
     if (home && !equalsNoCase(home->Name, target.Name)) return nullptr;
@@ -55,7 +55,7 @@ void assignWholeArray(Runtime& rt, VariableRecord& home, const VariableRecord& s
 }
 
 // A whole array cannot be stored in a scalar or an element; the target keeps its value.
-void assignValue(Runtime& rt, VariableRecord& home, int16_t index, VariableRecord& source) {
+void assignValue(Runtime& rt, VariableRecord& home, int32_t index, VariableRecord& source) {
     if (isWholeArray(source)) {
         reportMismatch(rt, source.Name, ": dvar <-> darray");
         return;

@@ -123,7 +123,7 @@ void markOperandsTakenAtOnce(std::vector<Step>& steps) {
 
 }  // namespace
 
-int16_t SlotOfName(Runtime& rt, const Step& s) {
+int32_t SlotOfName(Runtime& rt, const Step& s) {
     return s.found.find(rt.variableIndex, s.text, rt.CurrentPid);
 }
 

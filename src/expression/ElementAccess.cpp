@@ -23,7 +23,7 @@ VariableRecord indexedRecord(Runtime& rt, const std::string& name) {
         frame.IsReturnSlot = 1;
         return frame;
     }
-    const int16_t slot = FindVariable(rt, name, false);
+    const int32_t slot = FindVariable(rt, name, false);
     if (slot < 1) raiseSubscriptOutOfRange();
     return rt.VariableTable[static_cast<size_t>(slot)];
 }
@@ -37,7 +37,7 @@ VariableRecord ReadElement(Runtime& rt, const std::string& name, const VariableR
         reportMismatch(rt, index.Name, ": dvar <-> darray");
         return VariableRecord();
     }
-    record.ElementIndex = toInt16(NumericValue(index.Value));
+    record.ElementIndex = toInt32(NumericValue(index.Value));
     if (record.ElementIndex < 0) return record;
     if (!record.IsArray) {
         reportMismatch(rt, record.Name, ": darray <-> dvar");

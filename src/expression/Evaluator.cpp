@@ -94,7 +94,7 @@ void Evaluation::step(const Step& s) {
 // A variable's slot is found once for as long as no variable comes or goes; anything else (a
 // system variable, the function's own name, an undefined name) is looked up each time.
 void Evaluation::name(const Step& s) {
-    const int16_t slot = s.plainName && rt_.caches.enabled ? SlotOfName(rt_, s) : int16_t{-1};
+    const int32_t slot = s.plainName && rt_.caches.enabled ? SlotOfName(rt_, s) : int32_t{-1};
     if (slot == -1) return operands_.pushRecord(GetVariable(rt_, s.text));
     rt_.MissReason.clear();
     const VariableRecord& variable = rt_.VariableTable[static_cast<size_t>(slot)];

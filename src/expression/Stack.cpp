@@ -1,8 +1,12 @@
 #include "expression/Stack.h"
 
+#include "functions/StackRoom.h"
+
 namespace zoq {
 
 EvaluationStack::EvaluationStack(Runtime& rt) : rt_(rt) {
+    // An evaluation that evaluates itself again (rpn of its own text) nests as a call does.
+    CheckStackRoom();
     if (rt_.StackPoolSize >= kStackPoolLimit) raiseOverflow();
     ++rt_.StackPoolSize;
     auto& spare = rt_.caches.stacks().spare;

@@ -18,8 +18,8 @@
 namespace zoq {
 
 // Entries one stack holds at most, and evaluation stacks alive at once; one more is an overflow.
-inline constexpr int32_t kStackEntryLimit = 32767;
-inline constexpr int32_t kStackPoolLimit = 32767;
+inline constexpr int32_t kStackEntryLimit = INT32_MAX;
+inline constexpr int32_t kStackPoolLimit = INT32_MAX;
 
 // A stack with the entry limit: popping or looking at an empty one is a subscript fault, which is
 // how an unmatched ")" or an operator without operands surfaces when nothing more specific does.
@@ -54,7 +54,7 @@ class BoundedStack {
         return entries_.back();
     }
     bool empty() const { return entries_.empty(); }
-    int16_t count() const { return static_cast<int16_t>(entries_.size()); }
+    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     // Entry i from the bottom, and the stack cut back to its n lowest entries.
     Entry& at(size_t i) { return entries_[i]; }
     void truncate(size_t n) { entries_.resize(n); }
@@ -147,7 +147,7 @@ class EvaluationStack {
     // The entries above the topmost that marker, lowest first, as popRecord gives them, with the
     // marker taken off too; with no such marker the stack empties and a subscript fault follows.
     std::vector<VariableRecord> takeAboveMarker(std::string_view marker);
-    int16_t count() const { return entries_.count(); }
+    int32_t count() const { return entries_.count(); }
 
   private:
     Runtime& rt_;

@@ -1,6 +1,8 @@
 // The call-frame ids the active calls hold, innermost last. Once the counter is at its top, a
 // call takes the lowest id that no active call holds: a map of the held ids, made then and kept
-// from then on, finds it a word at a time instead of by sorting the ids.
+// from then on, finds it a word at a time instead of by sorting the ids. The ids stay 16-bit
+// numbers while fewer than 32 766 calls are active; a recursion deeper than that takes the ids
+// above, so that every active call still holds one of its own.
 #pragma once
 
 #include <bit>
@@ -13,12 +15,12 @@ namespace zoq {
 
 class ActivePids {
   public:
-    void push(int16_t pid) {
+    void push(int32_t pid) {
         ids_.push_back(pid);
         if (mapped_) mark(pid);
     }
     void pop() {
-        const int16_t pid = ids_.back();
+        const int32_t pid = ids_.back();
         ids_.pop_back();
         if (mapped_) unmark(pid);
     }
@@ -32,11 +34,11 @@ class ActivePids {
     bool empty() const { return ids_.empty(); }
 
     // The lowest id from 2 up that neither an active call nor also (the running call) holds; an
-    // overflow when every id up to 32767 is held.
-    int16_t lowestFree(int16_t also) {
+    // overflow when every 32-bit id is held.
+    int32_t lowestFree(int32_t also) {
         if (!mapped_) {
             mapped_ = true;
-            for (const int16_t pid : ids_)
+            for (const int32_t pid : ids_)
                 mark(pid);
         }
         for (size_t word = 0;; ++word) {
@@ -47,20 +49,20 @@ class ActivePids {
             }
             if (used != ~uint64_t{0}) {
                 const size_t id = word * 64 + static_cast<size_t>(std::countr_one(used));
-                if (id > 32767) raiseOverflow();
-                return static_cast<int16_t>(id);
+                if (id > INT32_MAX) raiseOverflow();
+                return static_cast<int32_t>(id);
             }
         }
     }
 
   private:
-    void mark(int16_t pid) {
+    void mark(int32_t pid) {
         if (pid < 0) return;
         const auto at = static_cast<size_t>(pid);
         if (held_.size() <= at) held_.resize(at + 1, 0);
         if (held_[at]++ == 0) setBit(at, true);
     }
-    void unmark(int16_t pid) {
+    void unmark(int32_t pid) {
         if (pid < 0) return;
         const auto at = static_cast<size_t>(pid);
         if (--held_[at] == 0) setBit(at, false);
@@ -72,8 +74,8 @@ class ActivePids {
         words_[word] = on ? words_[word] | bit : words_[word] & ~bit;
     }
 
-    std::vector<int16_t> ids_;
-    std::vector<uint16_t> held_;   // by id: how many active calls hold it
+    std::vector<int32_t> ids_;
+    std::vector<uint32_t> held_;   // by id: how many active calls hold it
     std::vector<uint64_t> words_;  // by id / 64: the ids held, a bit each
     bool mapped_ = false;          // held_ and words_ are kept (the counter reached its top)
 };

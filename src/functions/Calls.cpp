@@ -3,6 +3,7 @@
 #include "Fault.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
+#include "functions/StackRoom.h"
 #include "host/MemoryLimit.h"
 #include "interpreter/ControlFlow.h"
 #include "interpreter/Scanner.h"
@@ -15,9 +16,17 @@ namespace zoq {
 
 namespace {
 
-// Index of the first entry from `first` on whose name matches, -1 when none.
+// Tables of up to this many functions are searched entry by entry, longer ones by their index.
+constexpr int32_t kScannedFunctions = 16;
+
+// Index of the first entry from `first` (0 or 1) on whose name matches, -1 when none.
 [[gnu::always_inline]] inline int32_t lookup(const Runtime& rt, const std::string& name,
                                              int32_t first) {
+    if (rt.FunctionCount > kScannedFunctions) [[unlikely]] {
+        if (first == 0 && equalsNoCase(rt.FunctionTable[0].Name, name)) return 0;
+        return rt.functionIndex.find(rt.FunctionTable, rt.FunctionCount, rt.functionTableChanges,
+                                     name);
+    }
     for (int32_t i = first; i <= rt.FunctionCount; ++i) {
         if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return i;
     }
@@ -33,16 +42,16 @@ void reportUndefined(Runtime& rt, const std::string& name) {
 struct SavedState {
     RunningText::Saved text;
     FunctionName::Saved function;
-    int16_t pid;
+    int32_t pid;
     int32_t position;
     BodyCache* body;  // the caches of the caller's text, null when it had none
 };
 
 // The next call-frame id: one more than the last, or, once the counter is at its top, the
 // lowest id above 1 that no active call holds.
-inline int16_t nextPid(Runtime& rt) {
+inline int32_t nextPid(Runtime& rt) {
     if (rt.PidCounter < 32767) {
-        rt.PidCounter = static_cast<int16_t>(rt.PidCounter + 1);
+        rt.PidCounter = static_cast<int32_t>(rt.PidCounter + 1);
         return rt.PidCounter;
     }
     return rt.activePids.lowestFree(rt.CurrentPid);
@@ -50,7 +59,8 @@ inline int16_t nextPid(Runtime& rt) {
 
 [[gnu::always_inline]] inline void pushFrame(Runtime& rt, const std::string& name,
                                              bool returnsArray) {
-    const int16_t depth = narrow16(int64_t{rt.CallDepth} + 1);
+    CheckStackRoom();
+    const int32_t depth = narrow32(int64_t{rt.CallDepth} + 1);
     if (rt.CallStack.size() <= static_cast<size_t>(depth))
         rt.CallStack.resize(static_cast<size_t>(depth) + 1);
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
@@ -72,7 +82,7 @@ inline int16_t nextPid(Runtime& rt) {
 // The caller's text and name are moved aside: nothing reads them before the callee's own take
 // their place, and the return moves them back.
 [[gnu::always_inline]] inline SavedState enterCall(Runtime& rt, const std::string& name,
-                                                   int16_t pid, int32_t offset) {
+                                                   int32_t pid, int32_t offset) {
     BodyCache* body = rt.caches.current(rt.CurrentText);
     SavedState saved{rt.CurrentText.setAside(), rt.CurrentFunction.setAside(), rt.CurrentPid,
                      rt.ScanPosition, body};
@@ -113,14 +123,14 @@ void popFrame(Runtime& rt, SavedState& saved, VariableRecord& result) {
     result.UpperBound = frame.UpperBound;
     result.Slot = frame.Slot;
     result.IsReturnSlot = frame.IsReturnSlot;
-    rt.CallDepth = static_cast<int16_t>(rt.CallDepth - 1);
+    rt.CallDepth = static_cast<int32_t>(rt.CallDepth - 1);
 }
 
 // The argument's value moves into its parameter: the caller's list of them is spent.
 [[gnu::always_inline]] inline void bindArgument(Runtime& rt, const Parameter& param,
                                                 VariableRecord& argument,
                                                 const std::string& owner) {
-    const int16_t slot =
+    const int32_t slot =
         param.plain ? CreateParameter(rt, param, std::move(argument.Value), owner, rt.CurrentPid)
                     : CreateVariable(rt, param.name, argument.Value, owner, rt.CurrentPid, false);
     const bool wholeArray = argument.IsArray && argument.ElementIndex == -1;
@@ -246,9 +256,9 @@ bool FunctionExists(const Runtime& rt, const std::string& name) {
     return lookup(rt, name, 1) >= 0;
 }
 
-int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
+int32_t FindFunction(Runtime& rt, const std::string& name, bool report) {
     const int32_t i = lookup(rt, name, 0);
-    if (i >= 0) return static_cast<int16_t>(i);
+    if (i >= 0) return static_cast<int32_t>(i);
     if (!report) return -1;
     reportUndefined(rt, name);
     return 0;
@@ -256,7 +266,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 
 // The function a call of name finds; 0 when there is none to call (reported), -1 when it was
 // main (reported, result emptied).
-[[gnu::always_inline]] inline int16_t calledFunction(Runtime& rt, const std::string& name,
+[[gnu::always_inline]] inline int32_t calledFunction(Runtime& rt, const std::string& name,
                                                      VariableRecord& result, KnownFunction* known) {
     if (known && KnownCallee(rt, *known)) return known->index;
     if (equalsNoCase(name, "main")) {
@@ -269,7 +279,7 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
         result = VariableRecord();
         return -1;
     }
-    const int16_t index = FindFunction(rt, name, true);
+    const int32_t index = FindFunction(rt, name, true);
     if (known && index > 0) *known = {index, rt.functionTableChanges};
     return index;
 }
@@ -277,14 +287,14 @@ int16_t FindFunction(Runtime& rt, const std::string& name, bool report) {
 void CallExpressionFunction(Runtime& rt, const std::string& name,
                             std::vector<VariableRecord>& arguments, VariableRecord& result,
                             KnownFunction* known) {
-    const int16_t index = calledFunction(rt, name, result, known);
+    const int32_t index = calledFunction(rt, name, result, known);
     if (index < 0) return;
     // The table is filled once by the linker and never changes while the script runs.
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
     std::shared_ptr<const ParameterList> fresh;
     const ParameterList& paramList = parametersOf(rt, entry, fresh);
     const std::vector<Parameter>& params = paramList.parameters;
-    const int16_t pid = nextPid(rt);
+    const int32_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid, index > 0 ? entry.Offset : -1);
     FrameGuard guard(rt, saved);
@@ -311,7 +321,7 @@ VariableRecord CallFunction(Runtime& rt, const std::string& name,
         return VariableRecord();
     }
     const FunctionRecord& entry = rt.FunctionTable[static_cast<size_t>(index)];
-    const int16_t pid = nextPid(rt);
+    const int32_t pid = nextPid(rt);
     pushFrame(rt, name, entry.ReturnsArray);
     SavedState saved = enterCall(rt, name, pid, index > 0 ? entry.Offset : -1);
     FrameGuard guard(rt, saved);

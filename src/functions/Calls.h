@@ -15,7 +15,7 @@ std::string GetFunctionBody(Runtime& rt, const std::string& name);
 std::string GetFunctionOffset(Runtime& rt, const std::string& name);
 std::string GetFunctionParams(Runtime& rt, const std::string& name);
 bool FunctionExists(const Runtime& rt, const std::string& name);
-int16_t FindFunction(Runtime& rt, const std::string& name, bool report);
+int32_t FindFunction(Runtime& rt, const std::string& name, bool report);
 // The Offset of the running function; 0 in plain code or before `main` starts.
 int32_t CurrentFunctionOffset(const Runtime& rt);
 

@@ -33,18 +33,16 @@ struct LinkScan {
     std::vector<GlobalPart> globals;  // in the order they stand, created once linking is done
 };
 
-// A 16-bit position of a declaration's part; a missing part makes a negative length.
-int16_t partPosition(const std::string& script, const char* what, int64_t from) {
+// The position of a declaration's part; a missing part makes a negative length.
+int32_t partPosition(const std::string& script, const char* what, int64_t from) {
     const int32_t found = findText(script, what, from);
     if (found == 0) raiseInvalidArgument();
-    return narrow16(found);
+    return narrow32(found);
 }
 
 bool isDuplicate(const Runtime& rt, const std::string& name) {
-    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
-        if (equalsNoCase(rt.FunctionTable[static_cast<size_t>(i)].Name, name)) return true;
-    }
-    return false;
+    return rt.functionIndex.find(rt.FunctionTable, rt.FunctionCount, rt.functionTableChanges,
+                                 name) > 0;
 }
 
 // Reads one declaration at scan.p; false when linking must stop.
@@ -52,11 +50,11 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
     const std::string& script = scan.script;
     const int32_t start = scan.p;
     FunctionRecord record;
-    const int16_t open = partPosition(script, "(", int64_t{scan.p} + 9);
+    const int32_t open = partPosition(script, "(", int64_t{scan.p} + 9);
     record.Name = trimBlanks(midText(script, scan.p + 9, open - (scan.p + 9)));
     scan.lastName = record.Name;
     if (record.Name.find('[') != std::string::npos) {
-        int16_t size = -1;
+        int32_t size = -1;
         if (ParseArrayIndex(rt, record.Name, size) && size != -1) {
             ReportError(rt, kind::Syntax,
                         "Function '" + record.Name + "' cannot return a fixed-size array.", scan.p);
@@ -69,8 +67,8 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
                         "The name contains reserved keywords.",
                     scan.p);
     }
-    const int16_t afterOpen = narrow16(int64_t{open} + 1);
-    const int16_t close = partPosition(script, ")", afterOpen);
+    const int32_t afterOpen = narrow32(int64_t{open} + 1);
+    const int32_t close = partPosition(script, ")", afterOpen);
     record.Params = trimBlanks(midText(script, afterOpen, close - afterOpen));
     if (!record.Params.empty() && record.Name == "main") {
         ReportError(rt, kind::Syntax,
@@ -79,11 +77,11 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
                     scan.p);
         return false;
     }
-    const int16_t afterClose = narrow16(int64_t{close} + 1);
+    const int32_t afterClose = narrow32(int64_t{close} + 1);
     const int32_t brace = findText(script, "{", afterClose);
     if (brace == 0) raiseInvalidArgument();
     record.Offset = brace + 1;
-    const int16_t end = partPosition(script, "}", record.Offset);
+    const int32_t end = partPosition(script, "}", record.Offset);
     record.Body = midText(script, record.Offset, end - record.Offset);
     scan.p = end + 1;
     if (record.Name.empty()) return true;
@@ -94,7 +92,7 @@ bool readDeclaration(Runtime& rt, LinkScan& scan) {
                     start);
         return false;
     }
-    rt.FunctionCount = narrow16(int64_t{rt.FunctionCount} + 1);
+    rt.FunctionCount = narrow32(int64_t{rt.FunctionCount} + 1);
     rt.FunctionTable.push_back(std::move(record));
     ++rt.functionTableChanges;
     scan.registered = true;

@@ -28,9 +28,9 @@ Ending ExitForStatement(Runtime& rt, BodyRun& run);
 Ending ExitFunctionStatement(Runtime& rt, BodyRun& run);
 
 // Drops the counted-loop records of one call frame from the top of the loop stack.
-void PopForLoopsOf(Runtime& rt, int16_t pid);
+void PopForLoopsOf(Runtime& rt, int32_t pid);
 // Most often the call had no loop of its own: the caller's, if any, is on top.
-inline void PopForLoops(Runtime& rt, int16_t pid) {
+inline void PopForLoops(Runtime& rt, int32_t pid) {
     if (rt.ForCount > 0 && static_cast<size_t>(rt.ForCount) < rt.ForStack.size() &&
         rt.ForStack[static_cast<size_t>(rt.ForCount)].Pid == pid) {
         PopForLoopsOf(rt, pid);

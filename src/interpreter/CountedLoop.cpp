@@ -17,7 +17,7 @@ namespace {
 // The step and end value of a for header; Position ends just after the header's ";".
 struct Bounds {
     int32_t EndValue = 0;
-    int16_t StepValue = 1;
+    int32_t StepValue = 1;
 };
 
 // Whether a "step" stands outside quotes after pos, anywhere in the rest of the text: what the
@@ -38,7 +38,7 @@ Bounds readBounds(Runtime& rt, int32_t& pos, LoopMemo& memo) {
     Bounds bounds;
     if (stepFollows(rt, pos, memo)) {
         bounds.EndValue = toInt32(NumericValue(ReadArgument(rt, pos, "step", true)));
-        bounds.StepValue = toInt16(NumericValue(ReadArgument(rt, pos, ";", true)));
+        bounds.StepValue = toInt32(NumericValue(ReadArgument(rt, pos, ";", true)));
     } else {
         bounds.EndValue = StrictInteger32(ReadArgument(rt, pos, ";", true));
     }
@@ -60,7 +60,7 @@ double loopValue(Runtime& rt, const std::string& name) {
 // function's own name), which the full lookups then handle.
 VariableRecord* loopVariable(Runtime& rt, ForRecord& loop) {
     if (!loop.plainName || !rt.caches.enabled) return nullptr;
-    const int16_t slot = loop.found.find(rt.variableIndex, loop.VarName, rt.CurrentPid);
+    const int32_t slot = loop.found.find(rt.variableIndex, loop.VarName, rt.CurrentPid);
     if (slot < 1) return nullptr;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
@@ -72,7 +72,7 @@ bool isPlainName(const std::string& name) {
 }
 
 void pushLoop(Runtime& rt, const ForRecord& record) {
-    rt.ForCount = narrow16(int64_t{rt.ForCount} + 1);
+    rt.ForCount = narrow32(int64_t{rt.ForCount} + 1);
     rt.ForStack.resize(static_cast<size_t>(rt.ForCount) + 1);
     ForRecord& pushed = rt.ForStack[static_cast<size_t>(rt.ForCount)];
     pushed = record;
@@ -81,7 +81,7 @@ void pushLoop(Runtime& rt, const ForRecord& record) {
 
 void popLoop(Runtime& rt) {
     rt.ForStack[static_cast<size_t>(rt.ForCount)].VarName.clear();
-    rt.ForCount = narrow16(int64_t{rt.ForCount} - 1);
+    rt.ForCount = narrow32(int64_t{rt.ForCount} - 1);
 }
 
 // The stack does not exist before the first loop has been entered.
@@ -95,7 +95,7 @@ ForRecord& topLoop(Runtime& rt) {
 Ending ForStatement(Runtime& rt, BodyRun& run) {
     int32_t pos = run.Position + 4;
     std::string varName = ReadArgument(rt, pos, "=", false);
-    int16_t startValue = toInt16(NumericValue(ReadArgument(rt, pos, "to", true)));
+    int32_t startValue = toInt32(NumericValue(ReadArgument(rt, pos, "to", true)));
     Bounds bounds = readBounds(rt, pos, loopMemoOf(run));
     SetVariable(rt, varName, IntText(startValue));
     if (pastEnd(loopValue(rt, varName), bounds)) {
@@ -207,7 +207,7 @@ Ending NextStatement(Runtime& rt, BodyRun& run) {
     }
     ForRecord& top = rt.ForStack[static_cast<size_t>(rt.ForCount)];
     if (top.nextBody != body || top.nextAt != run.Position) return nextAfresh(rt, run);
-    const int16_t slot = top.found.kept(rt.CurrentPid);
+    const int32_t slot = top.found.kept(rt.CurrentPid);
     if (!top.plainName || !rt.caches.enabled || slot < 1) return closeKnownRound(rt, run, top);
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     double current = 0;
@@ -225,8 +225,8 @@ Ending ExitForStatement(Runtime& rt, BodyRun& run) {
 }
 
 // The record at index 0 never matches: call-frame ids start at 1.
-void PopForLoopsOf(Runtime& rt, int16_t pid) {
-    int16_t i = rt.ForCount;
+void PopForLoopsOf(Runtime& rt, int32_t pid) {
+    int32_t i = rt.ForCount;
     while (i > 0 && static_cast<size_t>(i) < rt.ForStack.size() &&
            rt.ForStack[static_cast<size_t>(i)].Pid == pid) {
         --i;

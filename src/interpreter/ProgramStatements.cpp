@@ -31,7 +31,7 @@ void pressAnyKey(Runtime& rt) {
 }
 
 bool mainEndRunning(const Runtime& rt) {
-    for (int16_t depth = 1; depth <= rt.CallDepth; ++depth) {
+    for (int32_t depth = 1; depth <= rt.CallDepth; ++depth) {
         if (lowerText(rt.CallStack[static_cast<size_t>(depth)].Name) == "~main") return true;
     }
     return false;

@@ -200,9 +200,9 @@ double EvaluateReadCondition(Runtime& rt, const ReadPlace& place, const std::str
 
 std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string& text) {
     const std::string& t = textOrCurrent(rt, text);
-    const int16_t end = narrow16(static_cast<int64_t>(t.size()));
-    int16_t depth = 0;
-    for (int32_t i = narrow16(startPos); i <= end; i = narrow16(int64_t{i} + 1)) {
+    const int32_t end = narrow32(static_cast<int64_t>(t.size()));
+    int32_t depth = 0;
+    for (int32_t i = narrow32(startPos); i <= end; i = narrow32(int64_t{i} + 1)) {
         const int c = codeAt(t, i);
         if (c == ')') {
             if (depth == 0) {
@@ -211,12 +211,12 @@ std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string&
                 startPos += rawLength + 1;
                 return trimBlanks(raw);
             }
-            depth = narrow16(int64_t{depth} - 1);
+            depth = narrow32(int64_t{depth} - 1);
         } else if (c == '"') {
             const int32_t q = findText(t, "\"", i + 1);
-            if (q != 0) i = static_cast<int16_t>(q);
+            if (q != 0) i = q;
         } else if (c == '(') {
-            depth = narrow16(int64_t{depth} + 1);
+            depth = narrow32(int64_t{depth} + 1);
         }
     }
     syntaxError(rt, "Expected ')'");
@@ -226,9 +226,9 @@ std::string ReadParenthesised(Runtime& rt, int32_t& startPos, const std::string&
 std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
                                         const std::string& separator) {
     const std::string t = text + separator;
-    const int16_t length = narrow16(static_cast<int64_t>(t.size()));
+    const int32_t length = narrow32(static_cast<int64_t>(t.size()));
     std::vector<std::string> pieces;
-    int16_t last = 0;
+    int32_t last = 0;
     int32_t p = 1;
     while (p <= length) {
         if (codeAt(t, p) == '"') {
@@ -253,7 +253,7 @@ std::vector<std::string> SplitArguments(Runtime& rt, const std::string& text,
             std::string piece = midText(t, last + 1, p - last - 1);
             if (!piece.empty()) pieces.push_back(std::move(piece));
             p += static_cast<int32_t>(separator.size()) - 1;
-            last = narrow16(p);
+            last = narrow32(p);
         }
         p += 1;
     }

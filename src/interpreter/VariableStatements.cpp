@@ -68,7 +68,7 @@ void createLocals(Runtime& rt, const NewvarList& list) {
                            true);
             continue;
         }
-        const int16_t slot =
+        const int32_t slot =
             TakeSlot(rt, *local.name.entry, local.name.name, rt.CurrentFunction, rt.CurrentPid);
         if (slot == 0 || local.value.empty()) continue;
         std::string value = initialValue(rt, local);
@@ -115,7 +115,7 @@ Ending ResizeStatement(Runtime& rt, BodyRun& run) {
     const std::string size = EvaluateText(rt, pieces[1]);
     const bool keep = first.compare(0, 9, "preserve ") == 0;
     const std::string name = keep ? trimBlanks(first.substr(9)) : first;
-    const int16_t slot = FindVariable(rt, name, true);
+    const int32_t slot = FindVariable(rt, name, true);
     if (slot == -1) raiseSubscriptOutOfRange();
     const std::string varName = rt.VariableTable[static_cast<size_t>(slot)].Name;
     if (!rt.VariableTable[static_cast<size_t>(slot)].IsArray) {
@@ -131,7 +131,7 @@ Ending ResizeStatement(Runtime& rt, BodyRun& run) {
     const int32_t n = toInt32(wanted);
     if (n < 0) raiseSubscriptOutOfRange();
     // The upper bound is 16-bit: refuse before allocating, not after.
-    const int16_t bound = narrow16(n);
+    const int32_t bound = narrow32(n);
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     if (keep) {
         v.Elements.resize(int64_t{bound} + 1);

@@ -18,12 +18,12 @@ namespace quick {
 
 struct ElementPlace {
     VariableRecord* array = nullptr;
-    int16_t index = 0;
+    int32_t index = 0;
 };
 
 // The variable of a plain name; null when it is none, or is an array.
 inline VariableRecord* scalarOf(Runtime& rt, const Step& s) {
-    const int16_t slot = SlotOfName(rt, s);
+    const int32_t slot = SlotOfName(rt, s);
     if (slot < 1) return nullptr;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return v.IsArray ? nullptr : &v;
@@ -34,7 +34,7 @@ inline VariableRecord* arrayOf(Runtime& rt, const Step& s) {
     if (IsOwnFunctionName(rt, s.text)) {
         return nullptr;
     }
-    const int16_t slot = SlotOfName(rt, s);
+    const int32_t slot = SlotOfName(rt, s);
     if (slot < 1) return nullptr;
     VariableRecord& array = rt.VariableTable[static_cast<size_t>(slot)];
     return array.IsArray ? &array : nullptr;
@@ -44,7 +44,7 @@ inline VariableRecord* arrayOf(Runtime& rt, const Step& s) {
 inline bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlace& place) {
     VariableRecord* array = arrayOf(rt, s);
     if (!array) return false;
-    const int16_t i = toInt16(index.value());
+    const int32_t i = toInt32(index.value());
     if (i < 0 || i > array->UpperBound) return false;
     place = {array, i};
     return true;
@@ -52,7 +52,7 @@ inline bool elementOf(Runtime& rt, const Step& s, QuickValue& index, ElementPlac
 
 // Where "name = value" writes: the variable, or inside a function its own name, the call's frame.
 inline VariableRecord* nameTarget(Runtime& rt, const Step& s) {
-    const int16_t slot = SlotOfName(rt, s);
+    const int32_t slot = SlotOfName(rt, s);
     if (slot >= 1) {
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         return v.IsArray ? nullptr : &v;
@@ -70,10 +70,10 @@ inline bool variableNumber(Runtime& rt, const Step& s, double& x) {
     return v && v->Value.number(x);
 }
 
-// The element at a whole index that toInt16 keeps as it is, when elementOf finds it.
+// The element at a whole index that toInt32 keeps as it is, when elementOf finds it.
 inline bool numberElement(Runtime& rt, const Step& s, double index, ElementPlace& place) {
-    if (index < 0 || index > 32767) return false;
-    const auto i = static_cast<int16_t>(index);
+    if (index < 0 || index > INT32_MAX) return false;
+    const auto i = static_cast<int32_t>(index);
     if (static_cast<double>(i) != index) return false;
     VariableRecord* array = arrayOf(rt, s);
     if (!array || i > array->UpperBound) return false;

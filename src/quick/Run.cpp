@@ -132,7 +132,7 @@ inline bool QuickRun::step(const QuickStep& q) {
 }
 
 void QuickRun::readFully(const Step& s) {
-    const int16_t slot = SlotOfName(rt_, s);
+    const int32_t slot = SlotOfName(rt_, s);
     top_->hold(slot == -1 ? GetVariable(rt_, s.text)
                           : rt_.VariableTable[static_cast<size_t>(slot)]);
     ++top_;
@@ -146,7 +146,7 @@ void QuickRun::elementFully(const Step& s, QuickValue& index) {
 // evaluation takes it: the variable's place, or inside a function its own frame.
 bool QuickRun::holdTarget() {
     const Step& s = steps_[plan_.targetStep];
-    const int16_t slot = SlotOfName(rt_, s);
+    const int32_t slot = SlotOfName(rt_, s);
     if (slot != -1) {
         targetRecord_ = &values_.target();
         CopyPlace(*targetRecord_, rt_.VariableTable[static_cast<size_t>(slot)]);

@@ -118,8 +118,8 @@ bool argumentNumber(QuickValue& v, double& x) {
 }
 
 // The number of the global of the name that the call pid sees, as its statement would read it.
-bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int16_t pid, double& x) {
-    const int16_t slot = rt.variableIndex.lowestVisibleIn(name, pid);
+bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int32_t pid, double& x) {
+    const int32_t slot = rt.variableIndex.lowestVisibleIn(name, pid);
     if (slot < 1) return false;
     const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     return !v.IsArray && v.Value.number(x);
@@ -134,11 +134,11 @@ bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int16_t pid, 
     // The call's steps that could see anything: its body's scan stops, its frame's and its id's
     // limits, the variables its parameters take, and the stack its expression runs without.
     if (!leaf || count + 1 != leaf->names.size() || rt.beforeStatement || rt.FinishRequested ||
-        rt.resetI || requestedEndStatus >= 0 || rt.CallDepth >= 32766 || rt.PidCounter >= 32767 ||
+        rt.resetI || requestedEndStatus >= 0 || rt.PidCounter >= 32767 ||
         rt.StackPoolSize >= kStackPoolLimit - 1 || rt.variableIndex.freeCount() < count) {
         return false;
     }
-    const auto pid = static_cast<int16_t>(rt.PidCounter + 1);
+    const auto pid = static_cast<int32_t>(rt.PidCounter + 1);
     for (const VariableIndex::Holders* seen : leaf->names) {
         if (rt.variableIndex.mayBeVisible(*seen, pid)) return false;
     }

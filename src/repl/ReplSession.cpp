@@ -108,7 +108,7 @@ void ReplSession::defineFunctions(const std::string& entry) {
         for (size_t i = 1; i < rt_.FunctionTable.size(); ++i) {
             if (!equalsNoCase(rt_.FunctionTable[i].Name, name)) continue;
             rt_.FunctionTable.erase(rt_.FunctionTable.begin() + static_cast<std::ptrdiff_t>(i));
-            rt_.FunctionCount = static_cast<int16_t>(rt_.FunctionCount - 1);
+            rt_.FunctionCount = static_cast<int32_t>(rt_.FunctionCount - 1);
             ++rt_.functionTableChanges;
             break;
         }

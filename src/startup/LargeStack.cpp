@@ -4,6 +4,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "functions/StackRoom.h"
 #include "startup/SanitizerBuild.h"
 
 #ifdef ZOQ_ASAN
@@ -60,7 +61,12 @@ void forgetStack(Trip&) {}
 void trampoline() {
     Trip& trip = *currentTrip;
     enteredStack(trip);
+    const uintptr_t callerFloor = stackroom::lowest;
+    const uintptr_t callerReportFloor = stackroom::reportLowest;
+    UseCallStack(trip.stack, trip.bytes);
     trip.result = (*trip.body)();
+    stackroom::lowest = callerFloor;
+    stackroom::reportLowest = callerReportFloor;
     leavingStack(trip);
 }
 

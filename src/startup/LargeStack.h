@@ -1,6 +1,7 @@
-// Script recursion nests the interpreter as deep as the script's calls go (up to the 32,767
-// call-frame ids), far beyond the few megabytes of a process's main stack. The whole run therefore
-// happens on a stack of its own, reserved once and committed only as it is touched.
+// Script recursion nests the interpreter as deep as the script's calls go (hundreds of thousands
+// of levels), far beyond the few megabytes of a process's main stack. The whole run therefore
+// happens on a stack of its own, reserved once and committed only as it is touched; the calls
+// count their room on it (functions/StackRoom.h).
 #pragma once
 
 #include <cstddef>

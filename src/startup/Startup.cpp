@@ -60,7 +60,7 @@ void runSequence(Runtime& rt, const StartupOptions& options) {
     rt.PidCounter = 1;
     rt.CurrentPid = 1;
     createSystemVariables(rt);
-    const int16_t remembered = rt.VariableCount;
+    const int32_t remembered = rt.VariableCount;
     LinkFunctions(rt, rt.FullScript);
     if (isDeveloperCommandLine(rt) || options.forceDevMode) rt.DevMode = true;
     // Plain code runs the script itself: no copy of it beyond the one being interpreted.

@@ -28,7 +28,7 @@ int32_t FindClosingBracket(int32_t start, const std::string& text, const std::st
     return 0;
 }
 
-bool ParseArrayIndex(Runtime& rt, std::string& name, int16_t& index) {
+bool ParseArrayIndex(Runtime& rt, std::string& name, int32_t& index) {
     const int32_t p = findText(name, "[");
     const int32_t c = FindClosingBracket(p + 1, name, "[");
     if (c == 0) {
@@ -42,12 +42,12 @@ bool ParseArrayIndex(Runtime& rt, std::string& name, int16_t& index) {
                     rt.ScanPosition);
         return false;
     }
-    index = indexText.empty() ? int16_t{-1} : toInt16(NumericValue(EvaluateText(rt, indexText)));
+    index = indexText.empty() ? int32_t{-1} : toInt32(NumericValue(EvaluateText(rt, indexText)));
     name = bare;
     return true;
 }
 
-bool CheckArrayIndex(Runtime& rt, int16_t upperBound, int16_t index, const VariableRecord& array) {
+bool CheckArrayIndex(Runtime& rt, int32_t upperBound, int32_t index, const VariableRecord& array) {
     if (index <= upperBound && index >= 0) return true;
     ReportError(rt, kind::RunTime,
                 "Array element index out of range.  \r\nArray: '" + array.Name + "'\r\nIndex: '" +

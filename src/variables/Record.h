@@ -80,11 +80,11 @@ struct VariableRecord {
     std::string Name;
     ValueText Value;
     std::string Owner;
-    int16_t Pid = 0;
+    int32_t Pid = 0;
     int16_t IsArray = 0;  // -1 for an array, 0 for a scalar
     ElementList Elements;
-    int16_t ElementIndex = 0;  // -1: the whole array; 0 or more: that element
-    int16_t UpperBound = 0;    // -1 for an empty array; 0 for a scalar
+    int32_t ElementIndex = 0;  // -1: the whole array; 0 or more: that element
+    int32_t UpperBound = 0;    // -1 for an empty array; 0 for a scalar
     int32_t Slot = 0;          // own slot in the variable table; call position in a call frame
     int16_t IsReturnSlot = 0;  // 1: the record is (a copy of) the running call's frame
 };

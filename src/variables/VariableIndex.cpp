@@ -9,22 +9,24 @@ namespace zoq {
 
 namespace {
 
-bool before(int16_t pid, int16_t slot, int16_t otherPid, int16_t otherSlot) {
+bool before(int32_t pid, int32_t slot, int32_t otherPid, int32_t otherSlot) {
     return pid < otherPid || (pid == otherPid && slot < otherSlot);
 }
 
-[[gnu::noinline]] void insertInside(std::vector<int16_t>& list, int16_t value) {
+template <typename List>
+[[gnu::noinline]] void insertInside(List& list, int32_t value) {
     auto at = std::lower_bound(list.begin(), list.end(), value);
     if (at == list.end() || *at != value) list.insert(at, value);
 }
 
-[[gnu::noinline]] void eraseInside(std::vector<int16_t>& list, int16_t value) {
+template <typename List>
+[[gnu::noinline]] void eraseInside(List& list, int32_t value) {
     auto at = std::lower_bound(list.begin(), list.end(), value);
     if (at != list.end() && *at == value) list.erase(at);
 }
 
 // Most values come and go at the end of their lists, which is looked at first.
-inline void insertSorted(std::vector<int16_t>& list, int16_t value) {
+inline void insertSorted(std::vector<int32_t>& list, int32_t value) {
     const size_t size = list.size();
     if (size == 0 || list.back() < value) {
         list.push_back(value);
@@ -32,7 +34,7 @@ inline void insertSorted(std::vector<int16_t>& list, int16_t value) {
     }
     // Just below the last: a call's second slot, taken below its first.
     if (list.back() > value && (size == 1 || list[size - 2] < value)) {
-        const int16_t last = list.back();
+        const int32_t last = list.back();
         list.back() = value;
         list.push_back(last);
         return;
@@ -40,7 +42,7 @@ inline void insertSorted(std::vector<int16_t>& list, int16_t value) {
     insertInside(list, value);
 }
 
-inline void eraseSorted(std::vector<int16_t>& list, int16_t value) {
+inline void eraseSorted(std::vector<int32_t>& list, int32_t value) {
     if (list.empty()) return;
     if (list.back() == value) {
         list.pop_back();
@@ -70,23 +72,23 @@ const std::string& VariableIndex::keyOf(const std::string& name) const {
     return key_;
 }
 
-std::vector<int16_t>& VariableIndex::slotsOfNewPid(int16_t pid) {
+std::vector<int32_t>& VariableIndex::slotsOfNewPid(int32_t pid) {
     if (pid < -1) return otherPids_[pid];
     const size_t at = static_cast<size_t>(pid + 1);
     pids_.resize(at + 64);  // ids grow by one with every call
     return pids_[at];
 }
 
-const std::vector<int16_t>* VariableIndex::findSlotsOfOtherPid(int16_t pid) const {
+const std::vector<int32_t>* VariableIndex::findSlotsOfOtherPid(int32_t pid) const {
     auto found = otherPids_.find(pid);
     return found == otherPids_.end() ? nullptr : &found->second;
 }
 
-void VariableIndex::add(const std::string& name, int16_t pid, int16_t slot) {
+void VariableIndex::add(const std::string& name, int32_t pid, int32_t slot) {
     add(entryFor(name), pid, slot);
 }
 
-void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
+void VariableIndex::add(Holders& holders, int32_t pid, int32_t slot) {
     ++generation_;
     ++holders.changes;
     auto& byPid = holders.byPid;
@@ -106,7 +108,7 @@ void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
             byPid.insert(at, Holder{pid, slot});
         }
     }
-    std::vector<int16_t>& owned = slotsOfPid(pid);
+    std::vector<int32_t>& owned = slotsOfPid(pid);
     if (owned.capacity() == 0 && !spareLists_.empty()) {
         owned = std::move(spareLists_.back());
         spareLists_.pop_back();
@@ -120,18 +122,18 @@ void VariableIndex::add(Holders& holders, int16_t pid, int16_t slot) {
     markUsed(slot);
 }
 
-void VariableIndex::remove(const std::string& name, int16_t pid, int16_t slot) {
+void VariableIndex::remove(const std::string& name, int32_t pid, int32_t slot) {
     auto found = names_.find(keyOf(name));
     forget(found == names_.end() ? nullptr : &found->second, pid, slot);
 }
 
-void VariableIndex::removeSlot(int16_t slot) {
+void VariableIndex::removeSlot(int32_t slot) {
     if (static_cast<size_t>(slot) >= slots_.size()) return;
     const SlotUse& use = slots_[static_cast<size_t>(slot)];
     if (use.used) forget(use.holders, use.pid, slot);
 }
 
-void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot, bool taken) {
+void VariableIndex::forget(Holders* holders, int32_t pid, int32_t slot, bool taken) {
     ++generation_;
     if (holders) {
         ++holders->changes;
@@ -147,7 +149,7 @@ void VariableIndex::forget(Holders* holders, int16_t pid, int16_t slot, bool tak
         }
     }
     if (!taken) {
-        std::vector<int16_t>& owned = slotsOfPid(pid);
+        std::vector<int32_t>& owned = slotsOfPid(pid);
         eraseSorted(owned, slot);
         if (owned.empty() && owned.capacity() > 0) spareLists_.push_back(std::move(owned));
     }
@@ -158,16 +160,16 @@ size_t VariableIndex::rememberedAt(const std::string& name) const {
     return (name.size() * 31 + static_cast<unsigned char>(name.back())) % 16;
 }
 
-int16_t VariableIndex::lowestVisible(const std::string& name, int16_t pid) const {
+int32_t VariableIndex::lowestVisible(const std::string& name, int32_t pid) const {
     if (!remembering_ || name.empty()) return lookupVisible(name, pid);
     Remembered& seen = remembered_[rememberedAt(name)];
     if (seen.generation == generation_ && seen.pid == pid && seen.name == name) return seen.slot;
-    const int16_t slot = lookupVisible(name, pid);
+    const int32_t slot = lookupVisible(name, pid);
     seen = {generation_, pid, slot, name};
     return slot;
 }
 
-int16_t VariableIndex::lookupVisible(const std::string& name, int16_t pid) const {
+int32_t VariableIndex::lookupVisible(const std::string& name, int32_t pid) const {
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
     return lowestVisibleIn(found->second, pid);
@@ -179,22 +181,22 @@ VariableIndex::Holders& VariableIndex::entryFor(const std::string& name) {
 
 // The running call's id is the highest in most lists and the globals' the lowest, so both ends
 // are looked at before a search.
-int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) const {
+int32_t VariableIndex::lowestVisibleIn(const Holders& holders, int32_t pid) const {
     const auto& byPid = holders.byPid;
     if (byPid.empty()) return -1;
-    const auto firstOf = [&byPid](int16_t owner) -> int16_t {
+    const auto firstOf = [&byPid](int32_t owner) -> int32_t {
         auto at = std::lower_bound(byPid.begin(), byPid.end(), owner,
-                                   [](const Holder& h, int16_t p) { return h.pid < p; });
-        return at != byPid.end() && at->pid == owner ? at->slot : int16_t{-1};
+                                   [](const Holder& h, int32_t p) { return h.pid < p; });
+        return at != byPid.end() && at->pid == owner ? at->slot : int32_t{-1};
     };
-    int16_t best = -1;
+    int32_t best = -1;
     if (byPid.front().pid == -1) {
         best = byPid.front().slot;
     } else if (byPid.front().pid < -1) {
         best = firstOf(-1);
     }
     if (pid == -1) return best;
-    int16_t own = -1;
+    int32_t own = -1;
     if (byPid.back().pid == pid) {
         size_t at = byPid.size() - 1;
         while (at > 0 && byPid[at - 1].pid == pid)
@@ -208,38 +210,38 @@ int16_t VariableIndex::lowestVisibleIn(const Holders& holders, int16_t pid) cons
 }
 
 // Asked only when a name is not visible, to tell why: a scan of its holders.
-int16_t VariableIndex::highest(const std::string& name) const {
+int32_t VariableIndex::highest(const std::string& name) const {
     auto found = names_.find(keyOf(name));
     if (found == names_.end()) return -1;
-    int16_t top = -1;
+    int32_t top = -1;
     for (const Holder& h : found->second.byPid)
         top = std::max(top, h.slot);
     return top;
 }
 
-std::vector<int16_t> VariableIndex::slotsOf(int16_t pid) const {
-    const std::vector<int16_t>* slots = findSlotsOfPid(pid);
-    return slots ? *slots : std::vector<int16_t>();
+std::vector<int32_t> VariableIndex::slotsOf(int32_t pid) const {
+    const std::vector<int32_t>* slots = findSlotsOfPid(pid);
+    return slots ? *slots : std::vector<int32_t>();
 }
 
-void VariableIndex::markFreeInside(int16_t slot) {
+void VariableIndex::markFreeInside(int32_t slot) {
     insertInside(free_, slot);
 }
 
-void VariableIndex::markUsedInside(int16_t slot) {
+void VariableIndex::markUsedInside(int32_t slot) {
     eraseInside(free_, slot);
 }
 
-void VariableIndex::truncate(int16_t count) {
+void VariableIndex::truncate(int32_t count) {
     for (size_t slot = slots_.size();
-         slot-- > static_cast<size_t>(std::max<int16_t>(count, 0)) + 1;) {
-        removeSlot(static_cast<int16_t>(slot));
+         slot-- > static_cast<size_t>(std::max<int32_t>(count, 0)) + 1;) {
+        removeSlot(static_cast<int32_t>(slot));
     }
     while (!free_.empty() && free_.back() > count)
         free_.pop_back();
 }
 
-int16_t RememberedSlot::lookUp(VariableIndex& index, const std::string& name, int16_t asking) {
+int32_t RememberedSlot::lookUp(VariableIndex& index, const std::string& name, int32_t asking) {
     if (!entry) entry = &index.entryFor(trimBlanks(name));
     changes = entry->changes;
     pid = asking;

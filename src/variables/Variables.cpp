@@ -23,7 +23,7 @@ bool isNameCharacter(char c) {
            c == '[' || c == ']' || c == '_';
 }
 
-void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int16_t bound,
+void logCreation(Runtime& rt, const VariableRecord& v, const std::string& name, int32_t bound,
                  bool isArray) {
     std::string head = "Var +> " + name;
     if (isArray) head += "[" + IntText(bound) + "]";
@@ -87,14 +87,14 @@ bool computedSystemVariable(Runtime& rt, const std::string& name, std::string& v
 
 }  // namespace
 
-int16_t GrowVariableTable(Runtime& rt) {
-    const int16_t slot = narrow16(int64_t{rt.VariableCount} + 1);
+int32_t GrowVariableTable(Runtime& rt) {
+    const int32_t slot = narrow32(int64_t{rt.VariableCount} + 1);
     rt.VariableCount = slot;
     rt.VariableTable.resize(static_cast<size_t>(slot) + 1);
     return slot;
 }
 
-int16_t ReportVariableExists(Runtime& rt, const std::string& name) {
+int32_t ReportVariableExists(Runtime& rt, const std::string& name) {
     ReportError(rt, kind::RunTime,
                 "Cannot create variable '" + name + "'.  The variable already exists.",
                 rt.ScanPosition);
@@ -126,17 +126,17 @@ bool IsValidVariableName(const std::string& name) {
     return true;
 }
 
-int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string& initialValue,
-                       const std::string& owner, int16_t pid, bool evaluate) {
+int32_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string& initialValue,
+                       const std::string& owner, int32_t pid, bool evaluate) {
     std::string name = trimBlanks(nameIn);
-    int16_t bound = 0;
+    int32_t bound = 0;
     const bool isArray = name.find('[') != std::string::npos;
     if (isArray && !ParseArrayIndex(rt, name, bound)) return 0;
     if (!IsValidVariableName(name)) {
         ReportError(rt, kind::Syntax, "Invalid variable name '" + name + "'", rt.ScanPosition);
         return 0;
     }
-    const int16_t slot = TakeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
+    const int32_t slot = TakeSlot(rt, rt.variableIndex.entryFor(name), name, owner, pid);
     if (slot == 0) return 0;
     std::string value = initialValue;
     if (!value.empty() && evaluate) value = EvaluateText(rt, value);
@@ -153,16 +153,16 @@ int16_t CreateVariable(Runtime& rt, const std::string& nameIn, const std::string
     return slot;
 }
 
-int16_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissing) {
+int32_t FindVariable(Runtime& rt, const std::string& nameIn, bool reportIfMissing) {
     std::string storage;
     const std::string& name = trimmed(nameIn, storage);
     rt.MissReason.clear();
     if (!name.empty()) {
         // As a scan from slot 1 would find: the lowest visible slot wins; without one, the
         // last same-named slot of another call gives the reason.
-        const int16_t visible = rt.variableIndex.lowestVisible(name, rt.CurrentPid);
+        const int32_t visible = rt.variableIndex.lowestVisible(name, rt.CurrentPid);
         if (visible != -1) return visible;
-        const int16_t other = rt.variableIndex.highest(name);
+        const int32_t other = rt.variableIndex.highest(name);
         if (other != -1) {
             rt.MissReason = std::string("Possible variable ownership mismatch ") + kCrLf + "(" +
                             rt.CurrentFunction.str() + " <-> " +
@@ -185,7 +185,7 @@ VariableRecord GetVariable(Runtime& rt, const std::string& nameIn) {
         return record;
     }
     if (name.empty()) return record;
-    const int16_t slot = FindVariable(rt, name, false);
+    const int32_t slot = FindVariable(rt, name, false);
     if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)];
     if (computedSystemVariable(rt, name, record.Value.overwrite())) {
         record.Name = name;
@@ -203,7 +203,7 @@ std::string GetVariableValue(Runtime& rt, const std::string& nameIn) {
     std::string storage;
     const std::string& name = trimmed(nameIn, storage);
     if (!name.empty() && !IsNumericText(name)) {
-        const int16_t slot = FindVariable(rt, name, false);
+        const int32_t slot = FindVariable(rt, name, false);
         if (slot != -1) return rt.VariableTable[static_cast<size_t>(slot)].Value;
     }
     return GetVariable(rt, name).Value;
@@ -216,10 +216,10 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
         return;
     }
     if (name.empty()) return;
-    int16_t index = 0;
+    int32_t index = 0;
     const bool element = name.find('[') != std::string::npos;
     if (element && !ParseArrayIndex(rt, name, index)) return;
-    const int16_t slot = FindVariable(rt, name, false);
+    const int32_t slot = FindVariable(rt, name, false);
     if (slot == -1) {
         if (rt.CurrentFunction != "main" && name == rt.CurrentFunction) {
             rt.CallStack[static_cast<size_t>(rt.CallDepth)].Value = value;
@@ -250,9 +250,9 @@ void SetVariable(Runtime& rt, const std::string& nameIn, const std::string& valu
 }
 
 // Freeing never fails for want of memory: the index's lists of free slots grow as slots are freed.
-void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
+void DeleteOwnedVariables(Runtime& rt, int32_t pid) {
     const LimitSetAside aside;
-    rt.variableIndex.freeSlotsOf(pid, [&rt](int16_t slot) {
+    rt.variableIndex.freeSlotsOf(pid, [&rt](int32_t slot) {
         // The name and owner stay for the next variable of the slot, most often the same
         // parameter of the next call; the index alone says the slot is free.
         VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
@@ -264,7 +264,7 @@ void DeleteOwnedVariables(Runtime& rt, int16_t pid) {
     });
 }
 
-void TruncateVariables(Runtime& rt, int16_t count) {
+void TruncateVariables(Runtime& rt, int32_t count) {
     rt.variableIndex.truncate(count);
     rt.VariableCount = count;
 }

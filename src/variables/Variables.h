@@ -25,8 +25,8 @@ inline bool IsSystemName(std::string_view name) {
 // than main stands for its call frame.
 bool IsOwnFunctionName(const Runtime& rt, std::string_view name);
 // Returns the slot, 0 when nothing was created (the reason has been reported).
-int16_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
-                       const std::string& owner, int16_t pid, bool evaluate);
+int32_t CreateVariable(Runtime& rt, const std::string& name, const std::string& initialValue,
+                       const std::string& owner, int32_t pid, bool evaluate);
 // Slot of the lowest visible variable of that name, -1 when none (MissReason says why).
 // A parameter's name, trimmed, whether CreateVariable would take it as a plain scalar's name
 // (valid, no element), and its entry in the variable index.
@@ -36,24 +36,24 @@ struct Parameter {
     VariableIndex::Holders* entry = nullptr;
 };
 // A new slot at the end of the table.
-[[gnu::noinline]] int16_t GrowVariableTable(Runtime& rt);
+[[gnu::noinline]] int32_t GrowVariableTable(Runtime& rt);
 // Reports that a variable of the name is visible already; 0.
-[[gnu::noinline, gnu::cold]] int16_t ReportVariableExists(Runtime& rt, const std::string& name);
+[[gnu::noinline, gnu::cold]] int32_t ReportVariableExists(Runtime& rt, const std::string& name);
 // The developer-mode lines of a new parameter.
 [[gnu::noinline, gnu::cold]] void LogParameter(Runtime& rt, const VariableRecord& v,
                                                const std::string& name);
 // A slot for a new variable of a checked, trimmed name, entered in the index; 0 when the name
 // is visible already (reported). Only whether it is visible matters here, not why it is not.
 // The slot is the free one with the highest number, else a new one at the end.
-[[gnu::always_inline]] inline int16_t TakeSlot(Runtime& rt, VariableIndex::Holders& entry,
+[[gnu::always_inline]] inline int32_t TakeSlot(Runtime& rt, VariableIndex::Holders& entry,
                                                const std::string& name, const std::string& owner,
-                                               int16_t pid) {
+                                               int32_t pid) {
     if (rt.variableIndex.mayBeVisible(entry, rt.CurrentPid) &&
         rt.variableIndex.lowestVisibleIn(entry, rt.CurrentPid) != -1) {
         return ReportVariableExists(rt, name);
     }
-    const int16_t reused = rt.variableIndex.highestFree();
-    const int16_t slot = reused != -1 ? reused : GrowVariableTable(rt);
+    const int32_t reused = rt.variableIndex.highestFree();
+    const int32_t slot = reused != -1 ? reused : GrowVariableTable(rt);
     // The slot's record is filled field by field, so that its texts keep their storage.
     VariableRecord& fresh = rt.VariableTable[static_cast<size_t>(slot)];
     assignText(fresh.Name, name);
@@ -70,28 +70,28 @@ struct Parameter {
     return slot;
 }
 // CreateVariable of a plain parameter (its value as given), through the entry.
-[[gnu::always_inline]] inline int16_t CreateParameter(Runtime& rt, const Parameter& parameter,
+[[gnu::always_inline]] inline int32_t CreateParameter(Runtime& rt, const Parameter& parameter,
                                                       ValueText&& value, const std::string& owner,
-                                                      int16_t pid) {
-    const int16_t slot = TakeSlot(rt, *parameter.entry, parameter.name, owner, pid);
+                                                      int32_t pid) {
+    const int32_t slot = TakeSlot(rt, *parameter.entry, parameter.name, owner, pid);
     if (slot == 0) return 0;
     VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
     v.Value = std::move(value);
     if (rt.DevMode) LogParameter(rt, v, parameter.name);
     return slot;
 }
-int16_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
+int32_t FindVariable(Runtime& rt, const std::string& name, bool reportIfMissing);
 // A copy of the record an operand name stands for (numbers, variables, system variables, the
 // running function's own name); reports an undefined name and returns an empty record.
 VariableRecord GetVariable(Runtime& rt, const std::string& name);
 std::string GetVariableValue(Runtime& rt, const std::string& name);
 void SetVariable(Runtime& rt, const std::string& name, const std::string& value);
 // Frees every variable of the call pid; a call whose variables are gone already costs a test.
-void DeleteOwnedVariables(Runtime& rt, int16_t pid);
-inline void DeleteVariables(Runtime& rt, int16_t pid) {
+void DeleteOwnedVariables(Runtime& rt, int32_t pid);
+inline void DeleteVariables(Runtime& rt, int32_t pid) {
     if (!rt.variableIndex.ownsNone(pid)) DeleteOwnedVariables(rt, pid);
 }
 // Cuts the table back to its first count slots (the globals of linking in plain-code mode).
-void TruncateVariables(Runtime& rt, int16_t count);
+void TruncateVariables(Runtime& rt, int32_t count);
 
 }  // namespace zoq

@@ -57,12 +57,12 @@ class TestRuntime {
         function.Name = name;
         function.Params = params;
         function.Body = body;
-        rt.FunctionCount = static_cast<int16_t>(rt.FunctionTable.size() - 1);
+        rt.FunctionCount = static_cast<int32_t>(rt.FunctionTable.size() - 1);
         rt.HasFunctions = true;
     }
 
     VariableRecord& record(const std::string& name) {
-        const int16_t slot = FindVariable(rt, name, false);
+        const int32_t slot = FindVariable(rt, name, false);
         EXPECT_GT(slot, 0) << name;
         return rt.VariableTable.at(static_cast<size_t>(slot > 0 ? slot : 0));
     }

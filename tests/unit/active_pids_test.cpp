@@ -45,12 +45,13 @@ TEST(ActivePids, FindsTheLowestIdNoActiveCallHolds) {
     }
 }
 
-TEST(ActivePids, OverflowsOnlyWhenEveryIdIsHeld) {
+// The ids stay 16-bit numbers until every one of them is held; a deeper recursion goes on above.
+TEST(ActivePids, PassSixteenBitsOnlyWhenEveryIdIsHeld) {
     ActivePids active;
     for (int16_t pid = 2; pid < 32767; ++pid)
         active.push(pid);
     EXPECT_EQ(active.lowestFree(1), 32767);
-    EXPECT_THROW(active.lowestFree(32767), Fault);
+    EXPECT_EQ(active.lowestFree(32767), 32768);
     active.pop();
     EXPECT_EQ(active.lowestFree(32767), 32766);
     active.clear();

@@ -49,7 +49,7 @@ class ArrayBuiltins : public ::testing::Test {
             joined += (i > 0 ? "|" : "") + r.Elements.at(i);
         return joined;
     }
-    int16_t upperBound() { return t.record("r").UpperBound; }
+    int32_t upperBound() { return t.record("r").UpperBound; }
     TestRuntime t;
 };
 
@@ -277,13 +277,11 @@ TEST_F(ArrayBuiltins, ReportAWholeArrayAsAnElement) {
 }
 
 // Pieces beyond a 16-bit upper bound are an overflow.
-TEST_F(ArrayBuiltins, RefuseMoreElementsThanABoundHolds) {
+TEST_F(ArrayBuiltins, MakeArraysPastSixteenBitBounds) {
     t.let("many", std::string(40000, ','));
-    expectReports(t, {rpnFault("split(many, comma)", kOverflow)});
     EXPECT_EQ(madeArray("split(many, comma, 3)"), "||" + std::string(39998, ','));
-    t.let("fits", std::string(32767, ','));
-    EXPECT_EQ(madeArray("split(fits, comma)").size(), 32767u);
-    EXPECT_EQ(upperBound(), 32767);
+    EXPECT_EQ(madeArray("split(many, comma)").size(), 40000u);
+    EXPECT_EQ(upperBound(), 40000);
 }
 
 TEST_F(ArrayBuiltins, CheckTheArgumentCount) {

@@ -71,13 +71,13 @@ TEST(CountedLoop, RunsTheBodyForEachValue) {
 
 TEST(CountedLoop, FaultsOfTheHeader) {
     expectAll({
-        {"start over 16 bits", countedLoop("for i = 32768 to 40000;"), "", "Run-Time Error",
-         "Overflow"},
+        {"start over 32 bits", countedLoop("for i = 2147483648 to 2147483650;"), "",
+         "Run-Time Error", "Overflow"},
         {"end over 32 bits", countedLoop("for i = 1 to 2147483648;"), "", "Run-Time Error",
          "Overflow"},
         {"end over 32 bits with step", countedLoop("for i = 1 to 10000000000 step 1;"), "",
          "Run-Time Error", "Overflow"},
-        {"step over 16 bits", countedLoop("for i = 1 to 3 step -32769;"), "", "Run-Time Error",
+        {"step over 32 bits", countedLoop("for i = 1 to 3 step -2147483649;"), "", "Run-Time Error",
          "Overflow"},
         {"empty end", countedLoop("for i = 1 to ;"), "", "Run-Time Error", "Type mismatch"},
         {"end not a number", countedLoop("for i = 1 to \"x\";"), "", "Run-Time Error",

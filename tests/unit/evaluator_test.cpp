@@ -224,7 +224,7 @@ TEST_F(Evaluator, ReportsFailuresOfTheEvaluation) {
         {"big * 10", overflow},
         {"2147483648 \\ 1", overflow},
         {"(0 - 2147483647 - 1) \\ -1", overflow},
-        {"a[40000]", overflow},
+        {"a[2147483648]", overflow},
     };
     for (const auto& c : cases) {
         const ErrorDialogContent shown = t.failure(c.expression);

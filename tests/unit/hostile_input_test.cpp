@@ -26,9 +26,12 @@ namespace {
 // memory is no measure of the host's own).
 constexpr size_t kScale = 8;
 constexpr bool kMeasureMemory = false;
+// Its frames are larger: the script's stack holds fewer levels, still far past 32 767.
+constexpr size_t kRecursionDepth = 40000;
 #else
 constexpr size_t kScale = 1;
 constexpr bool kMeasureMemory = true;
+constexpr size_t kRecursionDepth = 200000;
 #endif
 
 constexpr size_t kMegabyte = 1000 * 1000;
@@ -175,7 +178,7 @@ TEST(HostileInput, DeepAndLargeScriptsEndInTheirReports) {
         {"nested parentheses",
          "newvar x = 0;\r\nx = " + std::string(100000, '(') + "1" + std::string(100000, ')') +
              ";\r\nscreenput x;",
-         1, "RPN Error\nOverflow"},
+         0, "1"},
         {"recursion",
          "function f(n)\r\n{\r\nf = f(n + 1);\r\n}\r\nfunction main()\r\n{\r\n"
          "screenput f(1);\r\n}\r\n",
@@ -184,9 +187,9 @@ TEST(HostileInput, DeepAndLargeScriptsEndInTheirReports) {
          "newvar s = 0;\r\ns = \"" + std::string(literal, 'q') +
              "\";\r\nscreenput \"len \" & len(s);",
          0, "len " + std::to_string(literal)},
-        // The linker reads declarations outside functions with 16-bit positions.
-        {"a 10 MB literal declared", "newvar s = \"" + std::string(literal, 'q') + "\";", 1,
-         "Runtime Error\nGeneral error during function intialization: Overflow"},
+        {"a 10 MB literal declared",
+         "newvar s = \"" + std::string(literal, 'q') + "\";\r\nscreenput \"len \" & len(s);", 0,
+         "len " + std::to_string(literal)},
         {"NUL bytes", std::string("screenput 1;\0\0\0;\r\nscreenput 2;", 30), 0, "12"},
         {"0xFF bytes", std::string(1000, '\xff') + "\r\nscreenput \"after\";", 0, "after"},
         {"random bytes", randomBytes, -1, ""},
@@ -207,6 +210,98 @@ TEST(HostileInput, DeepAndLargeScriptsEndInTheirReports) {
             EXPECT_EQ(tail(run.out, c.report.size()), c.report);
         }
     }
+}
+
+// A script of ten thousand functions, each call of one costing the same: f_k(a, b) is a + b + k,
+// and main adds f_functions(i, 1) and f1(i, 2) for i from 1 to 10.
+std::string manyFunctions(int functions) {
+    std::string script;
+    for (int k = 1; k <= functions; ++k) {
+        const std::string name = "f" + std::to_string(k);
+        script += "function " + name + "(a, b)\r\n{\r\nnewvar c;\r\nc = a + b + " +
+                  std::to_string(k) + ";\r\n' " + std::string(130, '-') + "\r\n" + name +
+                  " = c;\r\n}\r\n";
+    }
+    return script + "function main()\r\n{\r\nnewvar i, s = 0;\r\nfor i = 1 to 10;\r\ns = s + f" +
+           std::to_string(functions) + "(i, 1) + f1(i, 2);\r\nnext i;\r\nscreenput s;\r\n}\r\n";
+}
+
+// A function of two parameters and two locals that calls itself until its first one passes depth.
+std::string recursion(size_t depth) {
+    return "function f(a, b)\r\n{\r\nnewvar c, d;\r\nc = a + 1;\r\nd = b;\r\nif c <= " +
+           std::to_string(depth) +
+           " then\r\nf = f(c, d) + 1;\r\nelse\r\nf = 0;\r\nendif\r\n}\r\n"
+           "function main()\r\n{\r\nscreenput f(1, 2);\r\n}\r\n";
+}
+
+// The sizes real programs reach, each far past what a 16-bit position, count, bound or depth
+// holds: each runs to its result, and memory alone bounds an array.
+TEST(HostileInput, SizesRealProgramsReachRun) {
+    const std::string script = manyFunctions(10000);
+    ASSERT_GT(script.size(), 2 * kMegabyte);
+    const size_t depth = kRecursionDepth;
+    const struct {
+        std::string name;
+        std::string script;
+        std::vector<std::string> options;
+        int status;
+        std::string report;  // the start of stderr's second line on, or the whole of stdout
+    } cases[] = {
+        {"a 2 MB script of 10 000 functions", script, {}, 0, "100150"},
+        {"a name declared again after 10 000 functions",
+         script + "function F9999()\r\n{\r\n}\r\n",
+         {},
+         1,
+         "Link Error\nFunction declaration error!  Ambiguous name detected."},
+        {"a 1 000 000-element array written and summed",
+         "newvar a[999999], i, s = 0;\r\nfor i = 0 to 999999;\r\na[i] = i;\r\nnext i;\r\n"
+         "for i = 0 to ubound(a);\r\ns = s + a[i];\r\nnext i;\r\nscreenput s;\r\n",
+         {},
+         0,
+         "499999500000"},
+        {"an array beyond the memory limit",
+         "newvar a[100000000];\r\nscreenput 1;\r\n",
+         {"--max-memory", "256M"},
+         1,
+         "Run-Time Error\nOut of memory"},
+        {"split and dsplit of a 10 MB text",
+         "newvar s = \"abcdefghi,\", a[], b[];\r\ndo while len(s) < 10000000;\r\ns = s & s;\r\n"
+         "loop\r\na = split(s, \",\");\r\nb = dsplit(s, \",\");\r\nscreenput len(s) & \" \" & "
+         "ubound(a) & \" \" & ubound(b) & \" \" & a[1048575] & b[1048574];\r\n",
+         {},
+         0,
+         "10485760 1048576 1048575 abcdefghiabcdefghi"},
+        {"a for from 40 000 with a step of 40 000",
+         "newvar i;\r\nfor i = 40000 to 200000 step 40000;\r\nscreenput i & \" \";\r\nnext i;\r\n",
+         {},
+         0,
+         "40000 80000 120000 160000 200000 "},
+        {"a recursion " + std::to_string(depth) + " deep",
+         recursion(depth),
+         {},
+         0,
+         std::to_string(depth - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.script);
+        std::vector<std::string> args = {"run", "--headless", "--raw"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file.path());
+        const ZoqRun run = runZoq(args);
+        ASSERT_EQ(run.signal, 0) << run.err;
+        EXPECT_EQ(run.status, c.status) << run.err.substr(0, 300);
+        if (c.status == 1) {
+            EXPECT_EQ(run.err.substr(0, 10 + c.report.size()), "Zoq Error\n" + c.report) << run.err;
+        } else {
+            EXPECT_EQ(run.out, c.report);
+        }
+    }
+    // `zoq check` finds nothing wrong in the long script either.
+    TempFile file(script);
+    const ZoqRun check = runZoq({"check", file.path()});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.out + check.err, "");
 }
 
 // Truncated and corrupted copies of a real application, read as the developer image: each ends

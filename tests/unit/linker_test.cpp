@@ -50,7 +50,6 @@ TEST(Linker, PassesOverWhatIsNotADeclaration) {
 }
 
 TEST(Linker, ReportsBadDeclarations) {
-    const std::string longBody = "function f(){" + std::string(32800, ' ') + "}";
     const struct {
         std::string script;
         const char* kind;
@@ -71,9 +70,6 @@ TEST(Linker, ReportsBadDeclarations) {
          "Invalid statement.  Only comments may appear between functions.", "17"},
         {"function list[3](n){}", "Syntax Error",
          "Function 'list' cannot return a fixed-size array.", "1"},
-        {longBody, "Runtime Error",
-         "General error during function intialization: Overflow\r\n\r\nFunction Definition: f",
-         "1"},
         {"function g(", "Runtime Error",
          "General error during function intialization: Invalid procedure call or "
          "argument\r\n\r\nFunction Definition: g",

@@ -73,18 +73,19 @@ TEST(EvaluationStack, TellsMarkersFromValuesWithTheSameText) {
     EXPECT_EQ(stack.popValue(), ")");
 }
 
-TEST(EvaluationStack, HoldsAtMost32767Entries) {
+// Memory bounds the entries: a stack holds more than a 16-bit count and gives them back in order.
+TEST(EvaluationStack, HoldsEntriesPastSixteenBits) {
     Runtime rt;
     EvaluationStack stack(rt);
-    for (int i = 0; i < kStackEntryLimit; ++i)
-        stack.pushValue("v");
-    EXPECT_EQ(stack.count(), 32767);
-    EXPECT_EQ(faultText([&] { stack.pushValue("one more"); }), faultText(raiseOverflow));
-    EXPECT_EQ(stack.count(), 32767);
+    for (int i = 0; i < 40000; ++i)
+        stack.pushValue(std::to_string(i));
+    EXPECT_EQ(stack.count(), 40000);
+    for (int i = 39999; i >= 0; --i)
+        ASSERT_EQ(stack.popValue(), std::to_string(i));
     BoundedStack<std::string> texts;
-    for (int i = 0; i < kStackEntryLimit; ++i)
+    for (int i = 0; i < 40000; ++i)
         texts.push("(");
-    EXPECT_EQ(faultText([&] { texts.push("("); }), faultText(raiseOverflow));
+    EXPECT_EQ(texts.count(), 40000);
 }
 
 // Stacks are counted while they live and released in the reverse order of their creation.
@@ -99,11 +100,11 @@ TEST(EvaluationStack, CountsLiveStacksUpToTheLimit) {
     rt.StackPoolSize = kStackPoolLimit - 1;
     {
         EvaluationStack last(rt);
-        EXPECT_EQ(rt.StackPoolSize, 32767);
+        EXPECT_EQ(rt.StackPoolSize, kStackPoolLimit);
         EXPECT_EQ(faultText([&] { EvaluationStack tooMany(rt); }), faultText(raiseOverflow));
-        EXPECT_EQ(rt.StackPoolSize, 32767);
+        EXPECT_EQ(rt.StackPoolSize, kStackPoolLimit);
     }
-    EXPECT_EQ(rt.StackPoolSize, 32766);
+    EXPECT_EQ(rt.StackPoolSize, kStackPoolLimit - 1);
 }
 
 // A full pool ends the evaluation as an "RPN Error", and an evaluation gives back its stacks

@@ -18,25 +18,25 @@ namespace {
 
 // The table as a scan sees it: slot -> (name, pid).
 struct ScannedTable {
-    std::map<int16_t, std::pair<std::string, int16_t>> slots;
-    std::set<int16_t> free;
+    std::map<int32_t, std::pair<std::string, int16_t>> slots;
+    std::set<int32_t> free;
 
-    int16_t lowestVisible(const std::string& name, int16_t pid) const {
+    int32_t lowestVisible(const std::string& name, int16_t pid) const {
         for (const auto& [slot, holder] : slots) {
             if (equalsNoCase(holder.first, name) && (holder.second == pid || holder.second == -1))
                 return slot;
         }
         return -1;
     }
-    int16_t highest(const std::string& name) const {
-        int16_t found = -1;
+    int32_t highest(const std::string& name) const {
+        int32_t found = -1;
         for (const auto& [slot, holder] : slots) {
             if (equalsNoCase(holder.first, name)) found = slot;
         }
         return found;
     }
-    std::vector<int16_t> slotsOf(int16_t pid) const {
-        std::vector<int16_t> owned;
+    std::vector<int32_t> slotsOf(int16_t pid) const {
+        std::vector<int32_t> owned;
         for (const auto& [slot, holder] : slots) {
             if (holder.second == pid) owned.push_back(slot);
         }
@@ -52,14 +52,14 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
         index.setRemembering(remembering);
         ScannedTable table;
         std::map<std::string, RememberedSlot> remembered;
-        int16_t count = 0;
+        int32_t count = 0;
         for (int step = 0; step < 60000; ++step) {
             const std::string& name = names[random() % names.size()];
             const int16_t pid = static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
             const auto action = random() % 10;
             if (action < 5) {
-                const int16_t reused = index.highestFree();
-                const int16_t slot = reused != -1 ? reused : ++count;
+                const int32_t reused = index.highestFree();
+                const int32_t slot = reused != -1 ? reused : ++count;
                 // A call's slots take the inline way, which hands anything unusual to add.
                 if (random() % 2) {
                     index.add(name, pid, slot);
@@ -82,15 +82,15 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
                 table.free.insert(slot);
             } else if (action == 9 && random() % 3 == 0) {
                 // A call's end: every slot of the call freed at once.
-                std::vector<int16_t> told;
-                index.freeSlotsOf(pid, [&told](int16_t slot) { told.push_back(slot); });
+                std::vector<int32_t> told;
+                index.freeSlotsOf(pid, [&told](int32_t slot) { told.push_back(slot); });
                 ASSERT_EQ(told, table.slotsOf(pid)) << "step " << step;
-                for (int16_t slot : told) {
+                for (int32_t slot : told) {
                     table.slots.erase(slot);
                     table.free.insert(slot);
                 }
             } else if (count > 0 && random() % 20 == 0) {
-                count = static_cast<int16_t>(random() % count);
+                count = static_cast<int32_t>(random() % count);
                 index.truncate(count);
                 table.slots.erase(table.slots.upper_bound(count), table.slots.end());
                 table.free.erase(table.free.upper_bound(count), table.free.end());
@@ -104,7 +104,7 @@ TEST(VariableIndex, AnswersAsAScanOfTheTableWould) {
                 << "step " << step << ": remembered " << asked << " for " << pid;
             ASSERT_EQ(index.highest(asked), table.highest(asked)) << "step " << step;
             ASSERT_EQ(index.slotsOf(pid), table.slotsOf(pid)) << "step " << step;
-            const int16_t highestFree = table.free.empty() ? -1 : *table.free.rbegin();
+            const int32_t highestFree = table.free.empty() ? -1 : *table.free.rbegin();
             ASSERT_EQ(index.highestFree(), highestFree) << "step " << step;
         }
     }

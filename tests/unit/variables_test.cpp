@@ -83,8 +83,8 @@ TEST(VariableStore, FreedSlotsAreReusedHighestFirstAndStillCounted) {
     CoreFixture f;
     CreateVariable(f.rt, "g", "", "zoq.global", -1, false);
     enterFunction(f.rt, "f", 2);
-    const int16_t first = CreateVariable(f.rt, "a", "", "f", 2, false);
-    const int16_t second = CreateVariable(f.rt, "b", "", "f", 2, false);
+    const int32_t first = CreateVariable(f.rt, "a", "", "f", 2, false);
+    const int32_t second = CreateVariable(f.rt, "b", "", "f", 2, false);
     DeleteVariables(f.rt, 2);
     EXPECT_EQ(GetVariableValue(f.rt, "zoq.vars"), "3");
     EXPECT_EQ(CreateVariable(f.rt, "c", "", "f", 2, false), second);
@@ -139,7 +139,7 @@ TEST(VariableStore, TheRunningFunctionsNameIsItsReturnSlot) {
 TEST(Arrays, DeclarationsElementsAndTheirChecks) {
     CoreFixture f;
     CreateVariable(f.rt, "a[3]", "5", "main", 1, false);
-    const int16_t slot = FindVariable(f.rt, "a", false);
+    const int32_t slot = FindVariable(f.rt, "a", false);
     const VariableRecord& a = f.rt.VariableTable[static_cast<size_t>(slot)];
     EXPECT_EQ(a.UpperBound, 3);
     EXPECT_EQ(a.Elements.size(), 4);
@@ -157,7 +157,7 @@ TEST(Arrays, DeclarationsElementsAndTheirChecks) {
     EXPECT_EQ(negative.message, "Array 'b': range has no values");
     auto unclosed = f.dialogOf([&] { CreateVariable(f.rt, "c[2", "", "main", 1, false); });
     EXPECT_EQ(unclosed.message, "Expected ']'");
-    EXPECT_THROW(SetVariable(f.rt, "a[40000]", "z"), Fault);
+    EXPECT_THROW(SetVariable(f.rt, "a[2147483648]", "z"), Fault);
 }
 
 TEST(Arrays, EmptyBracketsAndComputedNegativeBounds) {
