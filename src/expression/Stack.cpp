@@ -1,6 +1,7 @@
 #include "expression/Stack.h"
 
 #include "functions/StackRoom.h"
+#include "host/MemoryLimit.h"
 
 namespace zoq {
 
@@ -16,8 +17,10 @@ EvaluationStack::EvaluationStack(Runtime& rt) : rt_(rt) {
     }
 }
 
-// Storage of a few entries goes back for the next stack; a big one is let go.
+// Storage of a few entries goes back for the next stack; a big one is let go. Keeping it never
+// fails for want of memory: a stack is let go while running out of memory unwinds through it.
 EvaluationStack::~EvaluationStack() {
+    const LimitSetAside aside;
     --rt_.StackPoolSize;
     std::vector<StackEntry> storage = entries_.release();
     auto& spare = rt_.caches.stacks().spare;

@@ -9,6 +9,7 @@
 
 #include "Fault.h"
 #include "TestRuntime.h"
+#include "host/MemoryLimit.h"
 
 namespace zoq {
 namespace {
@@ -86,6 +87,19 @@ TEST(EvaluationStack, HoldsEntriesPastSixteenBits) {
     for (int i = 0; i < 40000; ++i)
         texts.push("(");
     EXPECT_EQ(texts.count(), 40000);
+}
+
+// Running out of memory unwinds through the evaluation stacks of every level it nests: letting a
+// stack go keeps its storage for the next one without a byte past the limit.
+TEST(EvaluationStack, IsLetGoWithNoMemoryLeft) {
+    Runtime rt;
+    auto stack = std::make_unique<EvaluationStack>(rt);
+    stack->pushValue("kept storage");
+    SetMemoryLimit(MemoryInUse());
+    stack.reset();
+    SetMemoryLimit(0);
+    EXPECT_EQ(rt.StackPoolSize, 0);
+    EXPECT_EQ(rt.caches.stacks().spare.size(), 1u);
 }
 
 // Stacks are counted while they live and released in the reverse order of their creation.
