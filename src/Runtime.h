@@ -29,6 +29,7 @@ class ErrorDialog;
 class ErrorCollector;
 class SettingsStore;
 class HostServices;
+class Debugger;
 struct ParameterList;
 struct LeafBody;
 
@@ -161,6 +162,9 @@ struct Runtime {
     // before each statement when set, it ends the run by throwing a type of its own. Never set
     // by the host.
     std::function<void()> beforeStatement;
+    // The debugger attached to the run (`zoq dap`, `zoq debug`), which sets beforeStatement and
+    // is told of every error before it is handled; null otherwise.
+    Debugger* debugger = nullptr;
 
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;

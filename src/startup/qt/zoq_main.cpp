@@ -232,6 +232,17 @@ int languageServerCommand() {
     return parts->run();
 }
 
+// The debug adapter shares the language server's module; the program it debugs runs in its process.
+int debugAdapterCommand(char* programName) {
+    std::string error;
+    const zoq::LanguageServerParts* parts = zoq::languageServerParts(error);
+    if (!parts) {
+        std::fprintf(stderr, "zoq: the debug adapter cannot be started: %s\n", error.c_str());
+        return kScriptFailed;
+    }
+    return parts->runDebugAdapter(programName);
+}
+
 int helpCommand(const Args& args) {
     if (args.empty()) {
         std::fputs(zoq::ToolHelp().c_str(), stdout);
@@ -281,6 +292,9 @@ int main(int argc, char** argv) {
     if (command == "lsp" && (rest.empty() || rest == Args{"--stdio"}))
         return languageServerCommand();
     if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
+    if (command == "dap" && (rest.empty() || rest == Args{"--stdio"}))
+        return debugAdapterCommand(argv[0]);
+    if (command == "dap") return usageError("dap", "unexpected argument '" + rest[0] + "'");
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
 }
