@@ -162,8 +162,9 @@ struct Runtime {
     // before each statement when set, it ends the run by throwing a type of its own. Never set
     // by the host.
     std::function<void()> beforeStatement;
-    // The debugger attached to the run (`zoq dap`, `zoq debug`), which sets beforeStatement and
-    // is told of every error before it is handled; null otherwise.
+    // The debugger attached to the run (`zoq dap`, `zoq debug`): it sets beforeStatement, and then
+    // the scan loop asks it before each statement; the reporter tells it of every error before it
+    // is handled. Null otherwise.
     Debugger* debugger = nullptr;
 
     // Ending the program: run by endProgram after everything is flushed; must not return.

@@ -37,6 +37,13 @@ int32_t Breakpoints::statementFrom(int32_t line) const {
     return found == places_.end() ? 0 : *found;
 }
 
+bool Breakpoints::anyWithin(int32_t first, int32_t end) const {
+    for (const Breakpoint& b : set_) {
+        if (b.place >= first && b.place < end) return true;
+    }
+    return false;
+}
+
 std::vector<BreakpointResult> Breakpoints::set(const std::vector<BreakpointRequest>& requests) {
     std::fill(marks_.begin(), marks_.end(), 0);
     set_.clear();

@@ -41,6 +41,8 @@ class Breakpoints {
         return place >= 0 && static_cast<size_t>(place) < marks_.size() && marks_[place] != 0;
     }
     std::vector<Breakpoint>& all() { return set_; }
+    // Whether a breakpoint stands at a place from first up to (not including) end.
+    bool anyWithin(int32_t first, int32_t end) const;
 
     int32_t lineOf(int32_t place) const;
     int32_t columnOf(int32_t place) const;

@@ -53,6 +53,7 @@ class Debugger::Inside : public ErrorCollector {
         rt_.resetI = false;
         rt_.errorCollector = this;
         d_.inside_ = true;
+        d_.quiet_ = false;
     }
     ~Inside() override {
         rt_.caches.keepText(rt_.CurrentText.restore(std::move(text_)));
@@ -68,6 +69,7 @@ class Debugger::Inside : public ErrorCollector {
         rt_.CallDepth = depth_;
         rt_.activePids.resize(calls_);
         d_.inside_ = false;
+        d_.settle();
     }
     Inside(const Inside&) = delete;
     Inside& operator=(const Inside&) = delete;
@@ -114,7 +116,8 @@ Debugger::~Debugger() {
 void Debugger::attach(Runtime& rt) {
     rt_ = &rt;
     rt.debugger = this;
-    rt.beforeStatement = [this] { beforeStatement(); };
+    // Set, the scan loop's hook asks the debugger, and the quick run takes no call past it.
+    rt.beforeStatement = [] {};
     if (breakpoints_.statements().empty()) breakpoints_.load(rt.FullScript);
     if (stopOnEntry_) attention_.store(true);
 }
@@ -129,6 +132,26 @@ void Debugger::detach() {
 void Debugger::resume(StepMode mode) {
     step_ = mode;
     stepDepth_ = rt_ ? rt_->CallDepth : 0;
+    settle();
+}
+
+std::vector<BreakpointResult> Debugger::setBreakpoints(
+    const std::vector<BreakpointRequest>& requests) {
+    quietBody_ = nullptr;
+    return breakpoints_.set(requests);
+}
+
+bool Debugger::breakpointNear(const void* body) {
+    const int32_t place = placeOfStatement();
+    if (breakpoints_.at(place)) return true;
+    const int32_t offset = rt_->CurrentFunction.offset();
+    if (!body || offset < 0) return false;
+    const int32_t first = place - rt_->ScanPosition + 1;
+    const auto size = static_cast<int32_t>(rt_->CurrentText.size());
+    if (breakpoints_.anyWithin(first, first + size)) return false;
+    quietBody_ = body;
+    quietOffset_ = offset;
+    return false;
 }
 
 void Debugger::requestPause() {
@@ -164,10 +187,8 @@ void Debugger::attend(bool atStatement) {
     if (pauseRequested_.exchange(false)) stop(StopInfo{StopReason::Pause, {}, {}, {}, false});
 }
 
-int32_t Debugger::placeOfStatement() const {
-    const Runtime& rt = *rt_;
-    if (rt.CurrentFunction.empty()) return rt.ScanPosition;
-    return rt.ScanPosition + CurrentFunctionOffset(rt) - 1;
+int32_t Debugger::functionOffset() const {
+    return CurrentFunctionOffset(*rt_);
 }
 
 bool Debugger::stepDone() const {
@@ -185,10 +206,11 @@ bool Debugger::stepDone() const {
 }
 
 // A breakpoint's log point speaks also where a step stops.
-void Debugger::beforeStatement() {
+void Debugger::statement() {
     if (attention_.load(std::memory_order_relaxed)) attend(true);
     if (inside_) return;
     entered_ = true;
+    settle();
     const int32_t place = placeOfStatement();
     if (breakpoints_.at(place) && breakpointsAt(place)) return;
     if (step_ != StepMode::None && stepDone()) stop(StopInfo{StopReason::Step, {}, {}, {}, false});
@@ -208,6 +230,7 @@ void Debugger::stop(StopInfo info) {
     pauseRequested_.store(false);
     client_->stopped(info);
     stopped_ = false;
+    settle();
 }
 
 bool Debugger::breakpointsAt(int32_t place) {

@@ -89,9 +89,7 @@ class Debugger {
 
     const Breakpoints& breakpoints() const { return breakpoints_; }
     // Replaces every line breakpoint; the answers in the order asked.
-    std::vector<BreakpointResult> setBreakpoints(const std::vector<BreakpointRequest>& requests) {
-        return breakpoints_.set(requests);
-    }
+    std::vector<BreakpointResult> setBreakpoints(const std::vector<BreakpointRequest>& requests);
     void setExceptionFilters(bool everyError, bool unhandled) {
         everyError_ = everyError;
         unhandledErrors_ = unhandled;
@@ -120,8 +118,18 @@ class Debugger {
     Evaluation setVariable(size_t frame, const std::string& target, const std::string& value);
     Evaluation evaluate(size_t frame, const std::string& text, EvalContext context);
 
-    // The hooks.
-    void beforeStatement();
+    // The scan loop's hook before each statement, given the caches of the running text (null
+    // when none): while nothing is asked of the engine, a body without a breakpoint costs one
+    // comparison. True when it did more (stopped, ran script code).
+    bool beforeStatement(const void* body) {
+        if (quiet_ && !attention_.load(std::memory_order_relaxed)) {
+            if (body && body == quietBody_ && rt_->CurrentFunction.offset() == quietOffset_)
+                return false;
+            if (!breakpointNear(body)) return false;
+        }
+        statement();
+        return true;
+    }
     void errorReported(const std::string& kind, const std::string& message, bool handled);
 
   private:
@@ -133,7 +141,17 @@ class Debugger {
     bool breakpointsAt(int32_t place);
     bool conditionHolds(Breakpoint& b);
     std::string logText(const std::string& message);
-    int32_t placeOfStatement() const;
+    void statement();
+    // Whether the running statement may carry a breakpoint; a body that holds none is noted.
+    bool breakpointNear(const void* body);
+    void settle() { quiet_ = step_ == StepMode::None && entered_ && !inside_; }
+    // Where the running statement starts in the script.
+    int32_t placeOfStatement() const {
+        if (rt_->CurrentFunction.empty()) return rt_->ScanPosition;
+        const int32_t offset = rt_->CurrentFunction.offset();
+        return rt_->ScanPosition + (offset >= 0 ? offset : functionOffset()) - 1;
+    }
+    int32_t functionOffset() const;
     Evaluation evaluateHere(const std::string& text, EvalContext context);
 
     Runtime* rt_ = nullptr;
@@ -145,6 +163,9 @@ class Debugger {
     bool entered_ = false;
     bool stopped_ = false;
     bool inside_ = false;  // the engine runs script code of its own: no stop, no breakpoint
+    bool quiet_ = false;   // no step, no evaluation, the first statement has run
+    const void* quietBody_ = nullptr;  // the last body seen without a breakpoint, at this offset
+    int32_t quietOffset_ = 0;
     uint64_t stopCount_ = 0;
     StepMode step_ = StepMode::None;
     int16_t stepDepth_ = 0;
