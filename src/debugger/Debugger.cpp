@@ -129,6 +129,10 @@ void Debugger::detach() {
     rt_ = nullptr;
 }
 
+void Debugger::endRun(int status) {
+    endProgram(*rt_, status);
+}
+
 void Debugger::resume(StepMode mode) {
     step_ = mode;
     stepDepth_ = rt_ ? rt_->CallDepth : 0;

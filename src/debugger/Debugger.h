@@ -86,6 +86,8 @@ class Debugger {
     void attach(Runtime& rt);
     void detach();
     bool attached() const { return rt_ != nullptr; }
+    // Ends the program it is attached to (as `end;` does, without ~main).
+    [[noreturn]] void endRun(int status);
 
     const Breakpoints& breakpoints() const { return breakpoints_; }
     // Replaces every line breakpoint; the answers in the order asked.

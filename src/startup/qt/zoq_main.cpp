@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker/Checker.h"
+#include "debugger/qt/TerminalDebug.h"
 #include "host/MemoryLimit.h"
 #include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
@@ -295,6 +296,10 @@ int main(int argc, char** argv) {
     if (command == "dap" && (rest.empty() || rest == Args{"--stdio"}))
         return debugAdapterCommand(argv[0]);
     if (command == "dap") return usageError("dap", "unexpected argument '" + rest[0] + "'");
+    if (command == "debug") {
+        if (rest.empty()) return usageError("debug", "debug needs a script");
+        return zoq::RunTerminalDebugger(argv[0], rest);
+    }
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
 }
