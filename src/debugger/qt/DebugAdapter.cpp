@@ -158,7 +158,7 @@ class Session : public DebugClient {
     std::string program_;  // the program's absolute path
     bool launched_ = false;
     bool configured_ = false;
-    bool noDebug_ = false;
+    std::atomic<bool> noDebug_{false};  // also read by the reader's thread
     int input_ = -1;        // the program's stdin, from launch
     int inputWriter_ = -1;  // the write end, when stdin is a pipe the debug console feeds
     int wakePipe_[2] = {-1, -1};
@@ -360,7 +360,7 @@ void Session::launch(const QJsonObject& request, const QJsonObject& args) {
     request_.options.scriptFile = program;
     request_.scriptPath = program;
     program_ = absolutePath(program);
-    noDebug_ = args.value("noDebug").toBool(false);
+    noDebug_.store(args.value("noDebug").toBool(false));
     debugger_.load(*request_.options.scriptText);
     debugger_.setStopOnEntry(args.value("stopOnEntry").toBool(false));
     launched_ = true;
