@@ -243,7 +243,7 @@ class Pauses(Case):
         time.sleep(0.2)
         a.request("pause", {"threadId": 1})
         self.assertEqual(a.stopped()["reason"], "pause")
-        self.assertIn(a.frames()[0]["line"], (3, 4))
+        self.assertIn(a.frames()[0]["line"], (2, 3, 4))  # a statement of the loop
         seq = a.request("disconnect", {}, wait=False)
         a.event("exited")
         a.event("terminated")
