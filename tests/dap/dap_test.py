@@ -264,6 +264,26 @@ class Pauses(Case):
         self.assertEqual(a.finish(), 0)
         self.assertTrue(a.text().endswith("got hello"), a.text())
 
+    def test_terminate_then_disconnect(self):
+        path = self.script("newvar n;\ndo while 1 = 1;\n    n = n + 1;\nloop\n")
+        a = self.adapter()
+        a.start(path)
+        seq = a.request("terminate", {}, wait=False)
+        self.assertEqual(a.event("exited")["body"]["exitCode"], 0)
+        a.event("terminated")
+        self.assertTrue(a.response(seq)["success"])
+        self.assertFalse(a.request("stackTrace", {"threadId": 1})["success"])
+        self.assertTrue(a.request("disconnect", {})["success"])
+        self.assertEqual(a.process.wait(10), 0)
+
+    def test_no_debug_runs_past_its_breakpoints(self):
+        path = self.script("newvar i;\nfor i = 1 to 3;\n    screenput i;\nnext i;\n")
+        a = self.adapter()
+        a.start(path, breakpoints=[3], noDebug=True)
+        self.assertEqual(a.finish(), 0)
+        self.assertEqual(a.text(), "123")
+        self.assertFalse([m for m in a.kept if m.get("event") == "stopped"])
+
     def test_input_that_ends_stops_the_program(self):
         path = self.script("newvar n;\ndo while 1 = 1;\n    n = n + 1;\nloop\n")
         a = self.adapter()
