@@ -53,7 +53,7 @@ class Debugger::Inside : public ErrorCollector {
         rt_.resetI = false;
         rt_.errorCollector = this;
         d_.inside_ = true;
-        d_.quiet_ = false;
+        d_.quiet_.store(false);
     }
     ~Inside() override {
         rt_.caches.keepText(rt_.CurrentText.restore(std::move(text_)));
@@ -119,6 +119,7 @@ void Debugger::attach(Runtime& rt) {
     // Set, the scan loop's hook asks the debugger, and the quick run takes no call past it.
     rt.beforeStatement = [] {};
     if (breakpoints_.statements().empty()) breakpoints_.load(rt.FullScript);
+    ++epoch_;
     if (stopOnEntry_) attention_.store(true);
 }
 
@@ -141,31 +142,50 @@ void Debugger::resume(StepMode mode) {
 
 std::vector<BreakpointResult> Debugger::setBreakpoints(
     const std::vector<BreakpointRequest>& requests) {
-    quietBody_ = nullptr;
+    ++epoch_;
     return breakpoints_.set(requests);
 }
 
-bool Debugger::breakpointNear(const void* body) {
-    const int32_t place = placeOfStatement();
-    if (breakpoints_.at(place)) return true;
-    const int32_t offset = rt_->CurrentFunction.offset();
-    if (!body || offset < 0) return false;
-    const int32_t first = place - rt_->ScanPosition + 1;
-    const auto size = static_cast<int32_t>(rt_->CurrentText.size());
-    if (breakpoints_.anyWithin(first, first + size)) return false;
-    quietBody_ = body;
-    quietOffset_ = offset;
+bool Debugger::slowStatement(BodyCache* body) {
+    if (quiet_.load() && !breakpointNear(body)) return false;
+    statement();
+    return true;
+}
+
+// The text runs as the body of every function declared with the same text (or is the whole
+// script): a breakpoint in any of them keeps the body from passing at a glance.
+bool Debugger::bodyHoldsBreakpoint(const BodyCache& body) const {
+    const Runtime& rt = *rt_;
+    const std::string& text = *body.text;
+    const auto size = static_cast<int32_t>(text.size());
+    if (&text == &rt.FullScript || rt.CurrentFunction.empty())
+        return breakpoints_.anyWithin(1, size + 1);
+    for (int32_t i = 1; i <= rt.FunctionCount; ++i) {
+        const FunctionRecord& f = rt.FunctionTable[static_cast<size_t>(i)];
+        if (f.Body.size() == text.size() && f.Body == text &&
+            breakpoints_.anyWithin(f.Offset, f.Offset + size))
+            return true;
+    }
+    return false;
+}
+
+bool Debugger::breakpointNear(BodyCache* body) {
+    if (breakpoints_.at(placeOfStatement())) return true;
+    if (body && body->text && body->debuggerQuiet != epoch_ && !bodyHoldsBreakpoint(*body))
+        body->debuggerQuiet = epoch_;
     return false;
 }
 
 void Debugger::requestPause() {
     pauseRequested_.store(true);
     attention_.store(true);
+    quiet_.store(false);
 }
 
 void Debugger::commandsWaiting() {
     commandsWaiting_.store(true);
     attention_.store(true);
+    quiet_.store(false);
 }
 
 void Debugger::serveFromPump() {

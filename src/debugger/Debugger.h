@@ -121,16 +121,12 @@ class Debugger {
     Evaluation evaluate(size_t frame, const std::string& text, EvalContext context);
 
     // The scan loop's hook before each statement, given the caches of the running text (null
-    // when none): while nothing is asked of the engine, a body without a breakpoint costs one
-    // comparison. True when it did more (stopped, ran script code).
-    bool beforeStatement(const void* body) {
-        if (quiet_ && !attention_.load(std::memory_order_relaxed)) {
-            if (body && body == quietBody_ && rt_->CurrentFunction.offset() == quietOffset_)
-                return false;
-            if (!breakpointNear(body)) return false;
-        }
-        statement();
-        return true;
+    // when none): while nothing is asked of the engine, a statement of a body without a
+    // breakpoint costs one comparison. True when it did more (stopped, ran script code).
+    bool beforeStatement(BodyCache* body) {
+        if (quiet_.load(std::memory_order_relaxed) && body && body->debuggerQuiet == epoch_)
+            return false;
+        return slowStatement(body);
     }
     void errorReported(const std::string& kind, const std::string& message, bool handled);
 
@@ -143,10 +139,16 @@ class Debugger {
     bool breakpointsAt(int32_t place);
     bool conditionHolds(Breakpoint& b);
     std::string logText(const std::string& message);
+    bool slowStatement(BodyCache* body);
     void statement();
     // Whether the running statement may carry a breakpoint; a body that holds none is noted.
-    bool breakpointNear(const void* body);
-    void settle() { quiet_ = step_ == StepMode::None && entered_ && !inside_; }
+    bool breakpointNear(BodyCache* body);
+    bool bodyHoldsBreakpoint(const BodyCache& body) const;
+    // Nothing is asked of the engine but the breakpoints: no step, no evaluation, no request.
+    void settle() {
+        quiet_.store(step_ == StepMode::None && entered_ && !inside_);
+        if (attention_.load()) quiet_.store(false);
+    }
     // Where the running statement starts in the script.
     int32_t placeOfStatement() const {
         if (rt_->CurrentFunction.empty()) return rt_->ScanPosition;
@@ -165,9 +167,8 @@ class Debugger {
     bool entered_ = false;
     bool stopped_ = false;
     bool inside_ = false;  // the engine runs script code of its own: no stop, no breakpoint
-    bool quiet_ = false;   // no step, no evaluation, the first statement has run
-    const void* quietBody_ = nullptr;  // the last body seen without a breakpoint, at this offset
-    int32_t quietOffset_ = 0;
+    std::atomic<bool> quiet_{false};  // see settle; cleared by a request from another thread
+    uint32_t epoch_ = 1;              // one more with every change of the breakpoints
     uint64_t stopCount_ = 0;
     StepMode step_ = StepMode::None;
     int16_t stepDepth_ = 0;

@@ -264,6 +264,21 @@ class Pauses(Case):
         self.assertEqual(a.finish(), 0)
         self.assertTrue(a.text().endswith("got hello"), a.text())
 
+    def test_the_window_opens_and_its_text_comes_out(self):
+        path = self.script("newvar n;\nscreenput \"in the window\";\nn = 5;\nscreenin n;\n")
+        a = self.adapter(env=dict(os.environ, QT_QPA_PLATFORM="offscreen", ZOQ_TYPE_DELAY="0"))
+        a.start(path, breakpoints=[3], frontend="window")
+        self.assertEqual(a.stopped()["reason"], "breakpoint")
+        self.assertEqual(a.text(), "in the window")
+        a.request("continue", {"threadId": 1})
+        time.sleep(0.3)
+        a.request("pause", {"threadId": 1})
+        self.assertEqual(a.stopped()["reason"], "pause")
+        self.assertEqual(a.frames()[0]["line"], 4)
+        seq = a.request("disconnect", {}, wait=False)
+        self.assertTrue(a.response(seq)["success"])
+        self.assertEqual(a.process.wait(10), 0)
+
     def test_terminate_then_disconnect(self):
         path = self.script("newvar n;\ndo while 1 = 1;\n    n = n + 1;\nloop\n")
         a = self.adapter()

@@ -159,7 +159,7 @@ class Session : public DebugClient {
     bool launched_ = false;
     bool configured_ = false;
     std::atomic<bool> noDebug_{false};  // also read by the reader's thread
-    int input_ = -1;        // the program's stdin, from launch
+    int input_ = -1;                    // the program's stdin, from launch
     int inputWriter_ = -1;  // the write end, when stdin is a pipe the debug console feeds
     int wakePipe_[2] = {-1, -1};
     std::atomic<bool> ended_{false};
@@ -169,6 +169,7 @@ class Session : public DebugClient {
     StopInfo stop_;
     std::vector<FrameView> frames_;
     std::vector<Ref> refs_;
+    OutputText windowText_;  // the window's text, as it grows
 };
 
 Session::Session(char* programName, Channel& channel)
@@ -253,6 +254,14 @@ void Session::attach(Runtime& rt) {
     if (!noDebug_) {
         debugger_.setClient(this);
         debugger_.attach(rt);
+    }
+    // The window keeps its text to itself: the console shows it as it grows.
+    if (request_.frontend == FrontendRequest::Window && rt.frontend) {
+        rt.frontend->setAppendWatcher([this](const std::string& piece) {
+            const QString shown = windowText_.take(piece, false);
+            if (!shown.isEmpty())
+                channel_.event("output", QJsonObject{{"category", "stdout"}, {"output", shown}});
+        });
     }
     if (wakePipe_[0] >= 0) {
         rt.events.watch(wakePipe_[0], [this] {
