@@ -52,8 +52,10 @@ std::vector<BreakpointResult> Breakpoints::set(const std::vector<BreakpointReque
         BreakpointResult result;
         result.id = nextId_++;
         result.line = request.line;
-        const int32_t place = statementFrom(request.line);
-        if (place == 0) {
+        const int32_t place = request.line < 1 ? 0 : statementFrom(request.line);
+        if (request.line < 1) {
+            result.message = "line " + std::to_string(request.line) + " is no line of the program";
+        } else if (place == 0) {
             result.message = "no statement at or after line " + std::to_string(request.line);
         } else {
             result.verified = true;

@@ -3,6 +3,7 @@ counts, log points), stepping, frames, scopes and variables, setVariable, evalua
 context, exception breakpoints, a socket event's own frame, pause in a loop and in an input,
 the end of the program, and bad input on the wire. Usage: dap_test.py ZOQ"""
 import os
+import random
 import socket
 import sys
 import tempfile
@@ -321,6 +322,9 @@ class BadInput(Case):
         unknown = a.request("fly", {})
         self.assertFalse(unknown["success"])
         self.assertIn("fly", unknown["message"])
+        lineless = a.request("setBreakpoints", {"source": {"path": path}, "breakpoints": [
+            {"line": 0}, {"line": "two"}, {}]})["body"]["breakpoints"]
+        self.assertEqual([b["verified"] for b in lineless], [False, False, False])
         other = a.request("setBreakpoints", {"source": {"path": FIXTURE},
                                              "breakpoints": [{"line": 1}]})
         self.assertFalse(other["success"])
@@ -338,6 +342,26 @@ class BadInput(Case):
         self.assertFalse(a.request("scopes", {"frameId": 123})["success"])
         said = [m for m in a.kept if m.get("event") == "output"]
         self.assertGreaterEqual(len(said), 2)
+        seq = a.request("disconnect", {}, wait=False)
+        self.assertTrue(a.response(seq)["success"])
+        self.assertEqual(a.process.wait(10), 0)
+
+
+class Noise(Case):
+    def test_random_bytes_then_a_request(self):
+        """Bytes that are no protocol are dropped (said on the console at most); the requests
+        after them are answered."""
+        rng = random.Random(27)
+        a = self.adapter()
+        for _ in range(40):
+            junk = bytes(rng.randrange(256) for _ in range(rng.randrange(1, 300)))
+            if rng.random() < 0.5:
+                junk = b"Content-Length: %d\r\n\r\n" % rng.randrange(0, 40) + junk
+            a.write_raw(junk)
+        a.write_raw(b"\r\n\r\nContent-Length: 3\r\n\r\n[1]")
+        answer = a.request("initialize", {"adapterID": "zoq"}, timeout=20)
+        self.assertTrue(answer["success"])
+        self.assertIn("supportsConfigurationDoneRequest", answer["body"])
         seq = a.request("disconnect", {}, wait=False)
         self.assertTrue(a.response(seq)["success"])
         self.assertEqual(a.process.wait(10), 0)
