@@ -280,6 +280,24 @@ class Pauses(Case):
         self.assertTrue(a.response(seq)["success"])
         self.assertEqual(a.process.wait(10), 0)
 
+    def test_pause_while_the_script_pauses_and_after_main(self):
+        path = self.script("function main()\n{\n    winsock server;\n    sock[server].listen(0);\n"
+                           "    pause 1;\n}\n")
+        a = self.adapter()
+        a.start(path)
+        time.sleep(0.3)
+        a.request("pause", {"threadId": 1})
+        self.assertEqual(a.stopped()["reason"], "pause")
+        self.assertEqual(a.frames()[0]["line"], 5)
+        a.request("continue", {"threadId": 1})
+        # Then main ends, and the open socket keeps the program waiting for its events.
+        time.sleep(1.5)
+        a.request("pause", {"threadId": 1})
+        self.assertEqual(a.stopped()["reason"], "pause")
+        seq = a.request("disconnect", {}, wait=False)
+        self.assertTrue(a.response(seq)["success"])
+        self.assertEqual(a.process.wait(10), 0)
+
     def test_terminate_then_disconnect(self):
         path = self.script("newvar n;\ndo while 1 = 1;\n    n = n + 1;\nloop\n")
         a = self.adapter()
