@@ -211,8 +211,10 @@ void Debugger::attend(bool atStatement) {
     if (pauseRequested_.exchange(false)) stop(StopInfo{StopReason::Pause, {}, {}, {}, false});
 }
 
-int32_t Debugger::functionOffset() const {
-    return CurrentFunctionOffset(*rt_);
+int32_t Debugger::placeOfStatement() const {
+    const Runtime& rt = *rt_;
+    if (rt.CurrentFunction.empty()) return rt.ScanPosition;
+    return rt.ScanPosition + CurrentFunctionOffset(rt) - 1;
 }
 
 bool Debugger::stepDone() const {

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -150,12 +149,7 @@ class Debugger {
         if (attention_.load()) quiet_.store(false);
     }
     // Where the running statement starts in the script.
-    int32_t placeOfStatement() const {
-        if (rt_->CurrentFunction.empty()) return rt_->ScanPosition;
-        const int32_t offset = rt_->CurrentFunction.offset();
-        return rt_->ScanPosition + (offset >= 0 ? offset : functionOffset()) - 1;
-    }
-    int32_t functionOffset() const;
+    int32_t placeOfStatement() const;
     Evaluation evaluateHere(const std::string& text, EvalContext context);
 
     Runtime* rt_ = nullptr;
