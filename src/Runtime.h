@@ -31,6 +31,7 @@ class ErrorDialog;
 class ErrorCollector;
 class SettingsStore;
 class HostServices;
+class Debugger;
 struct ParameterList;
 struct LeafBody;
 
@@ -172,6 +173,10 @@ struct Runtime {
     // before each statement when set, it ends the run by throwing a type of its own. Never set
     // by the host.
     std::function<void()> beforeStatement;
+    // The debugger attached to the run (`zoq dap`, `zoq debug`): it sets beforeStatement, and then
+    // the scan loop asks it before each statement; the reporter tells it of every error before it
+    // is handled. Null otherwise.
+    Debugger* debugger = nullptr;
 
     // Ending the program: run by endProgram after everything is flushed; must not return.
     std::function<void(int)> exitHook;

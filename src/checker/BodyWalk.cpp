@@ -76,6 +76,8 @@ void Walk::run() {
         }
         rt_.ScanPosition = p;
         s_.startStatement();
+        if (!matchesExactAt(b_.text, p, "'") && !matchesExactAt(b_.text, p, "//"))
+            s_.statementPlaces.push_back(b_.inScript(p));
         afterFailure_ = 0;
         try {
             p = statement(p);

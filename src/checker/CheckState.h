@@ -64,6 +64,9 @@ class CheckState : public ErrorCollector {
     std::vector<NameUse> socketUses;
     bool socketsByValue = false;  // some instance is declared by an expression's value
     bool linkStopped = false;     // the linker ended before the end of the script
+    // Where each statement the walk met starts in the script (comments left out), in the order
+    // of the walk.
+    std::vector<int32_t> statementPlaces;
 
   private:
     int reportsLeft = -1;

@@ -338,10 +338,9 @@ void resolveVariables(CheckState& state) {
 
 namespace {
 
-std::vector<Finding> checkOnThisStack(std::string script) {
-    Runtime rt;
-    rt.FullScript = std::move(script);
-    check::CheckState state(rt);
+// Links and walks every body; the state then holds what the walk found.
+void walkScript(check::CheckState& state) {
+    Runtime& rt = state.rt;
     rt.errorCollector = &state;
     check::link(state);
     if (rt.HasFunctions || state.linkStopped) {
@@ -350,6 +349,13 @@ std::vector<Finding> checkOnThisStack(std::string script) {
         check::WalkBody(state, check::Body{0, std::string(), 1, rt.FullScript});
         check::blameByteOrderMark(state);
     }
+}
+
+std::vector<Finding> checkOnThisStack(std::string script) {
+    Runtime rt;
+    rt.FullScript = std::move(script);
+    check::CheckState state(rt);
+    walkScript(state);
     check::resolveVariables(state);
     std::vector<Finding> findings = std::move(state.findings);
     std::stable_sort(findings.begin(), findings.end(),
@@ -377,6 +383,25 @@ std::vector<Finding> CheckScript(std::string script) {
         return 0;
     });
     return findings;
+}
+
+std::vector<int32_t> StatementPlaces(std::string script) {
+    std::vector<int32_t> places;
+    runOnLargeStack([&] {
+        try {
+            Runtime rt;
+            rt.FullScript = std::move(script);
+            check::CheckState state(rt);
+            walkScript(state);
+            places = std::move(state.statementPlaces);
+        } catch (const std::bad_alloc&) {
+            places.clear();
+        }
+        return 0;
+    });
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
 }
 
 bool HasErrors(const std::vector<Finding>& findings) {

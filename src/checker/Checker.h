@@ -19,6 +19,9 @@ struct Finding {
 // their places. The initial values of top-level `newvar` statements are evaluated, as linking
 // does, with only the built-ins that compute a value; no function body runs.
 std::vector<Finding> CheckScript(std::string script);
+// Where the scan loop may start a statement in the script (the same text), comments left out:
+// each body walked as the check walks it, ascending and without repeats.
+std::vector<int32_t> StatementPlaces(std::string script);
 bool HasErrors(const std::vector<Finding>& findings);
 // "FILE:LINE:COL: error: message" (or "warning:").
 std::string FormatFinding(const std::string& file, const std::string& script,

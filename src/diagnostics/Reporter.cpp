@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "debugger/Debugger.h"
 #include "diagnostics/ErrorDialog.h"
 #include "diagnostics/ErrorKinds.h"
 #include "functions/Calls.h"
@@ -74,7 +75,9 @@ void ReportError(Runtime& rt, const std::string& kind, const std::string& messag
         return;
     }
     if (rt.checkOnly) skipHandler = true;
-    if (FunctionExists(rt, "error") && !skipHandler) {
+    const bool handled = FunctionExists(rt, "error") && !skipHandler;
+    if (rt.debugger) rt.debugger->errorReported(kind, message, handled);
+    if (handled) {
         // A pending stop request must not swallow the handler's own run.
         rt.resetI = false;
         if (CallErrorHandler(rt, kind, message, label, where == -1 ? 0 : where)) rt.resetI = true;

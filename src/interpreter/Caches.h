@@ -96,6 +96,9 @@ struct BodyCache {
     explicit BodyCache(const std::string& text);
 
     const std::string* text = nullptr;  // the body's own text (the key it is stored under)
+    // An attached debugger's count of breakpoint changes when it found no breakpoint in the body
+    // (in any function of this text): its statements then pass at a glance. 0: not known.
+    uint32_t debuggerQuiet = 0;
     // By the position a statement starts at: in the low byte 0 unknown, 1 an expression, k the
     // table's entry k - 2; above it k, when the conversion of the statement's argument (or of
     // the expression statement itself) is expressionSteps[k - 1], 0 when none is known.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fault.h"
+#include "debugger/Debugger.h"
 #include "diagnostics/ErrorKinds.h"
 #include "diagnostics/Reporter.h"
 #include "expression/Compiled.h"
@@ -273,8 +274,15 @@ bool scanLoop(Runtime& rt, BodyRun& run) {
         EndIfRequested(rt);
         rt.ScanPosition = run.Position;
         if (rt.beforeStatement) {
-            rt.beforeStatement();
-            body = rt.caches.current(rt.CurrentText);
+            // An attached debugger is asked straight, with the body's caches; what a hook did
+            // may have bound the caches anew.
+            bool ran = true;
+            if (rt.debugger) {
+                ran = rt.debugger->beforeStatement(body);
+            } else {
+                rt.beforeStatement();
+            }
+            if (ran) body = rt.caches.current(rt.CurrentText);
         }
         switch (dispatch(rt, run, body)) {
             case Ending::Advance:

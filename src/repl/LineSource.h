@@ -19,6 +19,8 @@ class LineSource {
     // Whether a person reads the prompt: the output of an entry then ends its line before the
     // next prompt, and an error does not change the session's exit status.
     virtual bool interactive() const { return false; }
+    // The prompt the editor shows before a line that starts an entry ("zoq> " by default).
+    virtual void setPrompt(const std::string& /*prompt*/) {}
 };
 
 // Plain lines from a file descriptor, read one byte at a time, so that nothing after the line

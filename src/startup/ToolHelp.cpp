@@ -14,6 +14,8 @@ const char* const kBuildUsage =
 const char* const kCheckUsage = "zoq check [--raw] SCRIPT...";
 const char* const kReplUsage = "zoq repl";
 const char* const kLspUsage = "zoq lsp [--stdio]";
+const char* const kDapUsage = "zoq dap [--stdio]";
+const char* const kDebugUsage = "zoq debug SCRIPT [ARG...]";
 
 const char* const kRunHelp =
     "Runs SCRIPT straight from its file, as an application runs its own script.\n"
@@ -94,6 +96,26 @@ const char* const kLspHelp =
     "and the script's functions as symbols. Editors start it themselves; see\n"
     "editors/ for VS Code and Neovim.\n";
 
+const char* const kDapHelp =
+    "The debug adapter for editors (the Debug Adapter Protocol), on stdin and\n"
+    "stdout. It runs the program it debugs in its own process: breakpoints by\n"
+    "line with conditions, hit counts and log points, stops at errors, stepping by\n"
+    "statement, the calls with their variables, and evaluation in a call. Editors\n"
+    "start it themselves; see editors/ for VS Code and Neovim, and docs/debugging.md.\n";
+
+const char* const kDebugHelp =
+    "A debugger at the terminal: SCRIPT runs headless under it with the ARGs as its\n"
+    "command line. Commands: break LINE [if EXPR], delete [N], run, continue, next,\n"
+    "step, finish, print EXPR, locals, bt, frame N, list [LINE], quit, help. An\n"
+    "empty line repeats the last command; Ctrl-C stops the running program where it\n"
+    "is. On a terminal the line editor keeps its history in\n"
+    "~/.local/share/Zoq/debug_history; from a pipe it reads plain lines, and the\n"
+    "program's input statements read the lines after the command that runs it.\n"
+    "\n"
+    "Examples:\n"
+    "  zoq debug game.zoq\n"
+    "  printf 'break 12\\nrun\\nprint n\\ncontinue\\n' | zoq debug count.zoq 3\n";
+
 const char* const kHelpHelp =
     "Shows the commands and options, or one command's options and examples.\n"
     "\n"
@@ -113,7 +135,9 @@ const std::map<std::string, Command>& commands() {
         {"check", {kCheckUsage, kCheckHelp}},
         {"repl", {kReplUsage, kReplHelp}},
         {"lsp", {kLspUsage, kLspHelp}},
-        {"help", {"zoq help [run|build|check|repl|lsp]", kHelpHelp}},
+        {"dap", {kDapUsage, kDapHelp}},
+        {"debug", {kDebugUsage, kDebugHelp}},
+        {"help", {"zoq help [run|build|check|repl|lsp|dap|debug]", kHelpHelp}},
     };
     return table;
 }
@@ -123,9 +147,12 @@ const std::map<std::string, Command>& commands() {
 const std::string& ToolUsage() {
     static const std::string usage =
         std::string("usage: ") + kRunUsage + "\n       " + kBuildUsage + "\n       " + kCheckUsage +
-        "\n       zoq repl | zoq lsp\n"
+        "\n       zoq repl | zoq lsp | zoq dap\n"
+        "       " +
+        kDebugUsage +
+        "\n"
         "       zoq SCRIPT [ARG...]\n"
-        "       zoq help [run|build|check|repl|lsp] | --help | --version\n";
+        "       zoq help [run|build|check|repl|lsp|dap|debug] | --help | --version\n";
     return usage;
 }
 
@@ -139,6 +166,8 @@ const std::string& ToolHelp() {
         "  check    list every problem of scripts without running them\n"
         "  repl     an interactive prompt (also zoq alone on a terminal)\n"
         "  lsp      the language server that editors start\n"
+        "  dap      the debug adapter that editors start\n"
+        "  debug    a debugger at the terminal\n"
         "  help     this text, or a command's options and examples\n"
         "\n"
         "A first word that is no command names a script: zoq SCRIPT [ARG...] is\n"

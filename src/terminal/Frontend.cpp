@@ -7,6 +7,7 @@ void Frontend::append(const std::string& more) {
     text_ += more;
     caret_ = static_cast<int32_t>(text_.size());
     textChanged(&more);
+    if (appendWatcher_) appendWatcher_(more);
 }
 
 void Frontend::setText(const std::string& text) {

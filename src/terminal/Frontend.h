@@ -59,6 +59,11 @@ class Frontend {
 
     // Called by the front end when the user closes the window or the input ends for good.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // Told of each piece appended to the terminal text (the debug adapter shows the window's
+    // text in its console); none by default.
+    void setAppendWatcher(std::function<void(const std::string&)> watcher) {
+        appendWatcher_ = std::move(watcher);
+    }
 
   protected:
     // The text changed; `appended` holds the new characters when it grew at the end, else null.
@@ -74,6 +79,7 @@ class Frontend {
     bool controlsVisible_ = true;
     bool developerLabel_ = false;
     std::function<void()> closeHandler_;
+    std::function<void(const std::string&)> appendWatcher_;
 };
 
 }  // namespace zoq

@@ -1,6 +1,11 @@
 -- Run by nvim_test.sh in a headless Neovim: opens the script through the editors/nvim
 -- configuration, waits for the server's diagnostics, asks for completion at the marked place and
 -- writes both as JSON to the output file. Arguments come in globals set with --cmd.
+-- A stand-in of nvim-dap, which the configuration fills when it is present.
+local dap = { adapters = {}, configurations = {} }
+package.preload["dap"] = function()
+  return dap
+end
 local zoq = require("zoq")
 zoq.setup({ cmd = { vim.g.zoq_test_tool, "lsp" } })
 vim.cmd("edit " .. vim.fn.fnameescape(vim.g.zoq_test_script))
@@ -34,6 +39,9 @@ vim.wait(15000, function()
   return #vim.diagnostic.get(bufnr) == 0
 end, 50)
 result.after_fix = #vim.diagnostic.get(bufnr)
+
+result.dap_adapter = dap.adapters.zoq
+result.dap_configurations = dap.configurations.zoq
 
 local out = io.open(vim.g.zoq_test_output, "w")
 out:write(vim.fn.json_encode(result))

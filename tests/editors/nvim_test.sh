@@ -2,7 +2,8 @@
 # A real client: Neovim, headless, opens a script with a mistake through the editors/nvim
 # configuration; the diagnostics it got must be what zoq check reports, and its completion list
 # must hold the keywords, the built-ins, the script's function and the variables in scope; once
-# the mistake is mended in the buffer, the diagnostics go away.
+# the mistake is mended in the buffer, the diagnostics go away. With nvim-dap present (a stand-in
+# here), the configuration gives it the adapter `zoq dap` and a launch of the current file.
 set -u
 zoq=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -44,6 +45,12 @@ if sorted(got) != sorted(expected):
     failures.append(f"diagnostics {got} are not what zoq check reports: {expected}")
 if result.get("after_fix") != 0:
     failures.append(f"diagnostics after the mistake was mended: {result.get('after_fix')}")
+adapter = result.get("dap_adapter") or {}
+if adapter.get("type") != "executable" or adapter.get("args") != ["dap"] or not adapter.get("command", "").endswith("zoq"):
+    failures.append(f"nvim-dap adapter {adapter}")
+launches = result.get("dap_configurations") or []
+if not launches or launches[0].get("program") != "${file}" or launches[0].get("type") != "zoq":
+    failures.append(f"nvim-dap configurations {launches}")
 labels = set(result["completion"])
 for wanted in ("screenout", "if", "len", "mid", "zoq.crlf", "twice", "count"):
     if wanted not in labels:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make vscode packs a .vsix that VS Code can install: the manifest, the client, the TextMate
 # grammar as editors/textmate has it, and the language client library; the client starts
-# `zoq lsp` (the setting's command) for .zoq documents.
+# `zoq lsp` (the setting's command) for .zoq documents, and the debugger type zoq starts `zoq dap`
+# (the same command) with launch configurations for .zoq files.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -39,8 +40,22 @@ require.resolve("vscode-languageclient/node", { paths: [dir] });
 // extension.js against a stand-in of the editor's API and of the client, which record what
 // the extension asks for.
 const made = [];
+const debug = { providers: {}, factories: {} };
 const standIns = {
-    vscode: { workspace: { getConfiguration: () => ({ get: () => "/opt/zoq/bin/zoq" }) } },
+    vscode: {
+        workspace: { getConfiguration: () => ({ get: () => "/opt/zoq/bin/zoq" }) },
+        window: {
+            activeTextEditor: { document: { languageId: "zoq", uri: { fsPath: "/w/game.zoq" } } },
+            showErrorMessage: () => Promise.resolve(),
+        },
+        debug: {
+            registerDebugConfigurationProvider: (type, p) => { debug.providers[type] = p; return {}; },
+            registerDebugAdapterDescriptorFactory: (type, f) => { debug.factories[type] = f; return {}; },
+        },
+        DebugAdapterExecutable: class {
+            constructor(command, args) { this.command = command; this.args = args; }
+        },
+    },
     "vscode-languageclient/node": {
         TransportKind: { stdio: 0 },
         LanguageClient: class {
@@ -62,7 +77,22 @@ if (server.command !== "/opt/zoq/bin/zoq" || server.args.join(" ") !== "lsp" ||
     server.transport !== undefined)
     fail("server command " + JSON.stringify(server));
 if (!client.documentSelector.some((s) => s.language === "zoq")) fail("document selector");
-if (context.subscriptions.length !== 1) fail("the client is not disposed with the extension");
+if (context.subscriptions.length !== 3) fail("the client and the debugger are not disposed");
+// The debugger type: breakpoints in .zoq files, a launch configuration and `zoq dap`.
+if (!manifest.contributes.breakpoints.some((b) => b.language === "zoq")) fail("breakpoints");
+const debuggerEntry = manifest.contributes.debuggers.find((d) => d.type === "zoq");
+if (!debuggerEntry) fail("no debugger of type zoq");
+const launch = debuggerEntry.configurationAttributes.launch;
+for (const key of ["program", "args", "cwd", "frontend", "stopOnEntry"])
+    if (!launch.properties[key]) fail("launch lacks " + key);
+if (debuggerEntry.initialConfigurations[0].program !== "${file}") fail("initial configuration");
+if (!debuggerEntry.configurationSnippets.length) fail("no configuration snippets");
+const adapter = debug.factories.zoq.createDebugAdapterDescriptor({});
+if (adapter.command !== "/opt/zoq/bin/zoq" || adapter.args.join(" ") !== "dap")
+    fail("adapter " + JSON.stringify(adapter));
+const config = debug.providers.zoq.resolveDebugConfiguration(undefined, {});
+if (config.type !== "zoq" || config.request !== "launch" || config.program !== "/w/game.zoq")
+    fail("F5 without launch.json " + JSON.stringify(config));
 JS
 
 [ "$failures" -eq 0 ] && echo "all VS Code package checks passed"

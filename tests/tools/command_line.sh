@@ -27,7 +27,7 @@ usage=${usage#*$'\n'}$'\n'  # the lines after the message
 run_usage='usage: zoq run [--window|--headless|--console] [--debug] [--raw] [--max-memory SIZE] SCRIPT [ARG...]'$'\n'
 build_usage='usage: zoq build SCRIPT -o APP [--type zoq|dos|reg] [--scrambled] [--raw] [--force]'$'\n'
 check_usage='usage: zoq check [--raw] SCRIPT...'$'\n'
-help_usage='usage: zoq help [run|build|check|repl|lsp]'$'\n'
+help_usage='usage: zoq help [run|build|check|repl|lsp|dap|debug]'$'\n'
 printf 'screenput "args=" & zoq.args;\n' >"$work/s.zoq"
 
 # Usage errors: the bad word, then the usage of the command it belongs to; status 2.

@@ -1,6 +1,7 @@
 -- Registers `zoq lsp` for Zoq scripts in Neovim: .zoq files get the filetype zoq, and every
 -- buffer of that type is attached to one language server. Works with vim.lsp.start (Neovim 0.8
--- and later) and, on Neovim 0.7, with vim.lsp.start_client and vim.lsp.buf_attach_client.
+-- and later) and, on Neovim 0.7, with vim.lsp.start_client and vim.lsp.buf_attach_client. When
+-- nvim-dap is present, `zoq dap` becomes its adapter zoq, with a launch of the current file.
 local M = {}
 
 local config = { cmd = { "zoq", "lsp" } }
@@ -28,9 +29,34 @@ function M.attach(bufnr)
   return client_id
 end
 
--- opts.cmd: the command that runs the server (default { "zoq", "lsp" }).
+-- nvim-dap's adapter and configuration for Zoq, once nvim-dap is loaded (it may load after this
+-- plugin: the first Zoq buffer asks again). A configuration of the user's own stays.
+function M.register_dap()
+  local ok, dap = pcall(require, "dap")
+  if not ok or type(dap) ~= "table" or not dap.adapters then
+    return false
+  end
+  dap.adapters.zoq = { type = "executable", command = config.cmd[1], args = { "dap" } }
+  if not dap.configurations.zoq then
+    dap.configurations.zoq = {
+      {
+        type = "zoq",
+        request = "launch",
+        name = "Debug the Zoq script",
+        program = "${file}",
+        cwd = "${fileDirname}",
+        frontend = "headless",
+      },
+    }
+  end
+  return true
+end
+
+-- opts.cmd: the command that runs the server (default { "zoq", "lsp" }); its first word also
+-- runs the debug adapter.
 function M.setup(opts)
   config = vim.tbl_extend("force", config, opts or {})
+  M.register_dap()
   local group = vim.api.nvim_create_augroup("zoq_lsp", { clear = true })
   vim.api.nvim_create_autocmd({ "BufRead", "BufNewFile" }, {
     group = group,
@@ -43,6 +69,7 @@ function M.setup(opts)
     group = group,
     pattern = "zoq",
     callback = function(args)
+      M.register_dap()
       M.attach(args.buf)
     end,
   })

@@ -75,7 +75,7 @@ EditLineSource::~EditLineSource() {
 
 std::optional<std::string> EditLineSource::readLine(bool continuation) {
     if (recalled_.empty()) {
-        char* typed = readline(continuation ? "...> " : "zoq> ");
+        char* typed = readline(continuation ? "...> " : prompt_.c_str());
         if (typed == nullptr) {
             entry_.clear();
             return std::nullopt;

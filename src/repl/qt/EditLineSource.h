@@ -20,12 +20,14 @@ class EditLineSource : public LineSource {
     void saveHistory() override;
     void remember(const std::string& entry) override;
     bool interactive() const override { return true; }
+    void setPrompt(const std::string& prompt) override { prompt_ = prompt; }
     // The session's entries so far and the lines of the open entry, which Tab reads before the
     // line being typed.
     std::string context() const { return session_ + entry_; }
 
   private:
     std::string historyFile_;
+    std::string prompt_ = "zoq> ";
     std::string session_;
     std::string entry_;
     std::deque<std::string> recalled_;  // the further lines of a block taken from the history

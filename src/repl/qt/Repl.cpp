@@ -30,8 +30,9 @@ std::string sessionPath() {
     return here + "/repl";
 }
 
-// $XDG_DATA_HOME/Zoq/repl_history, else ~/.local/share/Zoq/repl_history; the folder is made.
-std::string historyFilePath() {
+}  // namespace
+
+std::string HistoryFilePath(const std::string& name) {
     std::filesystem::path folder;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
         folder = data;
@@ -44,11 +45,11 @@ std::string historyFilePath() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return std::string();
-    return (folder / "repl_history").string();
+    return (folder / name).string();
 }
 
 // On a terminal, the line editor's part (libedit); without it, plain lines.
-std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
+std::unique_ptr<LineSource> MakeLineSource(Runtime* rt, const std::string& historyName) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return std::make_unique<PipeLineSource>(STDIN_FILENO);
     std::string error;
@@ -57,12 +58,14 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
         std::fprintf(stderr, "zoq: no line editing: %s\n", error.c_str());
         return std::make_unique<PipeLineSource>(STDIN_FILENO);
     }
-    std::unique_ptr<LineSource> editor = parts->makeEditor(historyFilePath());
+    std::unique_ptr<LineSource> editor = parts->makeEditor(HistoryFilePath(historyName));
     LineSource* kept = editor.get();
     // `end;` leaves the process from inside an entry: the history is written first.
-    rt.atProgramEnd.push_back([kept] { kept->saveHistory(); });
+    if (rt) rt->atProgramEnd.push_back([kept] { kept->saveHistory(); });
     return editor;
 }
+
+namespace {
 
 [[noreturn]] void session(char* programName) {
     PrepareQt(programName, false);
@@ -76,7 +79,7 @@ std::unique_ptr<LineSource> makeLineSource(Runtime& rt) {
     if (auto* headless = dynamic_cast<HeadlessFrontend*>(rt.frontend))
         headless->readNoFurtherThanALine();
     StartSession(rt);
-    std::unique_ptr<LineSource> source = makeLineSource(rt);
+    std::unique_ptr<LineSource> source = MakeLineSource(&rt, "repl_history");
     WatchInterrupts(rt);
     if (InterruptWakeDescriptor() >= 0)
         rt.events.watch(InterruptWakeDescriptor(), [] { DrainInterruptWakes(); });

@@ -73,6 +73,7 @@ int run(char* programName, LaunchRequest& request) {
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
+    if (request.prepare) request.prepare(rt);
     traceFrontend(rt, frontends.window ? "window" : "headless");
     RunStartup(rt, request.options);
     FinishRun(rt);

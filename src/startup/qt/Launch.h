@@ -2,6 +2,7 @@
 // `zoq run` (the script from a file) differ only in where the script comes from.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "startup/Startup.h"
@@ -16,6 +17,8 @@ struct LaunchRequest {
     // `zoq SCRIPT` (and so a `#!/usr/bin/env zoq` program): started from a shell, it runs
     // headless and types without a pause, as other interpreters' scripts write to their stdout.
     bool shortForm = false;
+    // Called once the script is loaded, before anything of it runs (a debugger attaches here).
+    std::function<void(Runtime&)> prepare;
 };
 
 // Runs the program to its end; returns only the exit status of a failed launch. The request's

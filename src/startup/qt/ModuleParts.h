@@ -3,10 +3,10 @@
 // terminal window, the error dialog, the desktop's host services), the network (Qt Network:
 // socket instances and host lookups) and the sound (Qt Multimedia: the wave player, which the
 // window's host services load with the first sound); the tool also has the prompt's line editor
-// (libedit) and the language server (Qt's JSON). A program carries each part inside its own
-// executable as a loadable module and loads it the first time a run needs it, so that a headless
-// run that opens no socket never maps a library of Qt; the window tests link the parts in
-// directly. The tables hold only seams of the core.
+// (libedit) and the language server with the debug adapter (Qt's JSON). A program carries each part
+// inside its own executable as a loadable module and loads it the first time a run needs it, so
+// that a headless run that opens no socket never maps a library of Qt; the window tests link the
+// parts in directly. The tables hold only seams of the core.
 #pragma once
 
 #include <memory>
@@ -56,8 +56,11 @@ struct LineEditorParts {
     std::unique_ptr<LineSource> (*makeEditor)(const std::string& historyFile);
 };
 
+// The tool's two protocol servers on stdin and stdout (Qt's JSON): the language server and the
+// debug adapter, which runs the program it debugs in its own process.
 struct LanguageServerParts {
-    int (*run)();  // serves the protocol on stdin and stdout until the client leaves
+    int (*run)();  // serves the language server's protocol until the client leaves
+    int (*runDebugAdapter)(char* programName);  // serves the debug adapter's protocol
 };
 
 // The part, loaded on the first call; nothing when it cannot be loaded, and then `error` says

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker/Checker.h"
+#include "debugger/qt/TerminalDebug.h"
 #include "host/MemoryLimit.h"
 #include "repl/qt/Repl.h"
 #include "startup/AppWriter.h"
@@ -232,6 +233,17 @@ int languageServerCommand() {
     return parts->run();
 }
 
+// The debug adapter shares the language server's module; the program it debugs runs in its process.
+int debugAdapterCommand(char* programName) {
+    std::string error;
+    const zoq::LanguageServerParts* parts = zoq::languageServerParts(error);
+    if (!parts) {
+        std::fprintf(stderr, "zoq: the debug adapter cannot be started: %s\n", error.c_str());
+        return kScriptFailed;
+    }
+    return parts->runDebugAdapter(programName);
+}
+
 int helpCommand(const Args& args) {
     if (args.empty()) {
         std::fputs(zoq::ToolHelp().c_str(), stdout);
@@ -281,6 +293,13 @@ int main(int argc, char** argv) {
     if (command == "lsp" && (rest.empty() || rest == Args{"--stdio"}))
         return languageServerCommand();
     if (command == "lsp") return usageError("lsp", "unexpected argument '" + rest[0] + "'");
+    if (command == "dap" && (rest.empty() || rest == Args{"--stdio"}))
+        return debugAdapterCommand(argv[0]);
+    if (command == "dap") return usageError("dap", "unexpected argument '" + rest[0] + "'");
+    if (command == "debug") {
+        if (rest.empty()) return usageError("debug", "debug needs a script");
+        return zoq::RunTerminalDebugger(argv[0], rest);
+    }
     if (command == "repl") return usageError("repl", "unexpected argument '" + rest[0] + "'");
     return shorthand(argv[0], args);
 }

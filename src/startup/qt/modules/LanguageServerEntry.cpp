@@ -1,5 +1,6 @@
-// The entry point of the language server's module (Qt's JSON): its table, under a C name the
-// loader finds.
+// The entry point of the module of the language server and the debug adapter (Qt's JSON): its
+// table, under a C name the loader finds.
+#include "debugger/qt/DebugAdapter.h"
 #include "lsp/qt/LanguageServer.h"
 #include "startup/qt/ModuleParts.h"
 #include "startup/qt/modules/Entries.h"
@@ -8,7 +9,7 @@ namespace zoq {
 
 namespace {
 
-constexpr LanguageServerParts kLanguageServerParts{RunLanguageServer};
+constexpr LanguageServerParts kLanguageServerParts{RunLanguageServer, RunDebugAdapter};
 
 }  // namespace
 
