@@ -67,7 +67,7 @@ class Debugger::Inside : public ErrorCollector {
         rt_.errorCollector = collector_;
         rt_.MissReason = missReason_;
         rt_.CallDepth = depth_;
-        rt_.activePids.resize(calls_);
+        rt_.activePids.truncate(calls_);
         d_.inside_ = false;
         d_.settle();
     }
@@ -97,14 +97,14 @@ class Debugger::Inside : public ErrorCollector {
     BodyCache* body_ = nullptr;
     RunningText::Saved text_;
     FunctionName::Saved function_;
-    int16_t pid_ = 0;
+    int32_t pid_ = 0;
     int32_t position_ = 0;
     bool resetI_ = false;
     bool finish_ = false;
     bool cancelInput_ = false;
     ErrorCollector* collector_ = nullptr;
     std::string missReason_;
-    int16_t depth_ = 0;
+    int32_t depth_ = 0;
     size_t calls_ = 0;
     std::string error_;
 };
@@ -309,7 +309,7 @@ std::vector<FrameView> Debugger::frames() const {
     std::vector<FrameView> list;
     if (!rt_) return list;
     const Runtime& rt = *rt_;
-    const auto add = [&](const std::string& name, int16_t pid, int32_t place) {
+    const auto add = [&](const std::string& name, int32_t pid, int32_t place) {
         FrameView f;
         f.name = name;
         f.function = name.empty() ? "(Main)" : name;
@@ -325,9 +325,9 @@ std::vector<FrameView> Debugger::frames() const {
     for (int32_t d = rt.CallDepth - 1; d >= 0; --d) {
         const std::string name = d >= 1 ? rt.CallStack[static_cast<size_t>(d)].Name
                                         : std::string(rt.HasFunctions ? "main" : "");
-        const int16_t pid = static_cast<size_t>(d) < rt.activePids.size()
+        const int32_t pid = static_cast<size_t>(d) < rt.activePids.size()
                                 ? rt.activePids[static_cast<size_t>(d)]
-                                : int16_t{0};
+                                : int32_t{0};
         add(name, pid, rt.CallStack[static_cast<size_t>(d) + 1].Slot - back);
     }
     return list;
@@ -340,7 +340,7 @@ bool isSystemName(const std::string& name) {
     return lowered.rfind("zoq.", 0) == 0 || lowered == "true" || lowered == "false";
 }
 
-VariableView viewOf(const VariableRecord& v, int16_t slot) {
+VariableView viewOf(const VariableRecord& v, int32_t slot) {
     VariableView view;
     view.name = v.Name;
     view.slot = slot;
@@ -365,7 +365,7 @@ std::vector<VariableView> Debugger::variables(size_t frame, Scope scope) {
     if (frame >= all.size()) return list;
     const Runtime& rt = *rt_;
     for (int32_t slot = 1; slot <= rt.VariableCount; ++slot) {
-        const auto s = static_cast<int16_t>(slot);
+        const auto s = static_cast<int32_t>(slot);
         if (!rt.variableIndex.holds(s)) continue;
         const VariableRecord& v = rt.VariableTable[static_cast<size_t>(slot)];
         const bool wanted = scope == Scope::Locals
@@ -387,7 +387,7 @@ std::vector<VariableView> Debugger::variables(size_t frame, Scope scope) {
     return list;
 }
 
-std::vector<VariableView> Debugger::elements(int16_t slot) const {
+std::vector<VariableView> Debugger::elements(int32_t slot) const {
     std::vector<VariableView> list;
     if (!rt_ || slot < 1 || slot > rt_->VariableCount || !rt_->variableIndex.holds(slot))
         return list;
@@ -443,7 +443,7 @@ Evaluation Debugger::evaluateHere(const std::string& text, EvalContext context) 
     Runtime& rt = *rt_;
     std::string entry = trimBlanks(text);
     if (entry.empty()) return failure("nothing to evaluate");
-    const int16_t slot = IsValidVariableName(entry) ? FindVariable(rt, entry, false) : -1;
+    const int32_t slot = IsValidVariableName(entry) ? FindVariable(rt, entry, false) : -1;
     if (slot > 0 && rt.VariableTable[static_cast<size_t>(slot)].IsArray) {
         const VariableView view = viewOf(rt.VariableTable[static_cast<size_t>(slot)], slot);
         Evaluation e = success(view.value);

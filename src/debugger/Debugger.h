@@ -43,7 +43,7 @@ class DebugClient {
 struct FrameView {
     std::string function;  // as the user reads it: "main", a function's name, "(Main)"
     std::string name;      // as CurrentFunction held it (empty in plain code)
-    int16_t pid = 0;       // the call's id
+    int32_t pid = 0;       // the call's id
     int32_t place = 0;     // where its statement starts in the script, from 1
     int32_t line = 0;
     int32_t column = 0;
@@ -54,7 +54,7 @@ enum class Scope { Locals, Globals, System };
 struct VariableView {
     std::string name;  // a variable's name, or an element's index in brackets
     std::string value;
-    int16_t slot = 0;  // the variable's slot; 0 for a computed system variable
+    int32_t slot = 0;  // the variable's slot; 0 for a computed system variable
     bool array = false;
     int32_t count = 0;  // an array's elements
 };
@@ -65,7 +65,7 @@ struct Evaluation {
     bool ok = true;
     std::string value;
     std::string error;  // "Kind: message" when the expression failed
-    int16_t array = 0;  // the slot of the array the expression names, 0 otherwise
+    int32_t array = 0;  // the slot of the array the expression names, 0 otherwise
     int32_t count = 0;  // its elements
 };
 
@@ -113,7 +113,7 @@ class Debugger {
     uint64_t stopCount() const { return stopCount_; }
     std::vector<FrameView> frames() const;
     std::vector<VariableView> variables(size_t frame, Scope scope);
-    std::vector<VariableView> elements(int16_t slot) const;
+    std::vector<VariableView> elements(int32_t slot) const;
     // Assigns value (evaluated as an expression, as an assignment would) to a variable or an
     // element ("name" or "name[3]") as the frame sees it; the new value, or the error.
     Evaluation setVariable(size_t frame, const std::string& target, const std::string& value);
@@ -165,7 +165,7 @@ class Debugger {
     uint32_t epoch_ = 1;              // one more with every change of the breakpoints
     uint64_t stopCount_ = 0;
     StepMode step_ = StepMode::None;
-    int16_t stepDepth_ = 0;
+    int32_t stepDepth_ = 0;
     std::atomic<bool> attention_{false};
     std::atomic<bool> pauseRequested_{false};
     std::atomic<bool> commandsWaiting_{false};

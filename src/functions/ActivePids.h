@@ -32,6 +32,13 @@ class ActivePids {
     }
     size_t size() const { return ids_.size(); }
     bool empty() const { return ids_.empty(); }
+    // The id of the call at depth i, outermost first.
+    int32_t operator[](size_t i) const { return ids_[i]; }
+    // Drops the innermost ids down to count (the calls an evaluation made and left behind).
+    void truncate(size_t count) {
+        while (ids_.size() > count)
+            pop();
+    }
 
     // The lowest id from 2 up that neither an active call nor also (the running call) holds; an
     // overflow when every 32-bit id is held.

@@ -116,7 +116,7 @@ class Session : public DebugClient {
         bool array = false;
         size_t frame = 0;
         Scope scope = Scope::Locals;
-        int16_t slot = 0;
+        int32_t slot = 0;
         std::string name;  // the array's name, for its elements' names
     };
 
