@@ -38,7 +38,7 @@ class Breakpoints {
     std::vector<BreakpointResult> set(const std::vector<BreakpointRequest>& requests);
 
     bool at(int32_t place) const {
-        return place >= 0 && static_cast<size_t>(place) < marks_.size() && marks_[place] != 0;
+        return place >= 0 && static_cast<size_t>(place) < marks_.size() && marks_[static_cast<size_t>(place)] != 0;
     }
     std::vector<Breakpoint>& all() { return set_; }
     // Whether a breakpoint stands at a place from first up to (not including) end.
