@@ -88,6 +88,16 @@ TEST(NumberFormatting, MatchesThePrintfFormattingOnMillionsOfValues) {
              return (static_cast<double>(random() % 1000) * 0.1) + 0.2 -
                     0.3 * static_cast<double>(random() % 7);
          }},
+        {"exact halves at the fifteenth digit",
+         [&] {
+             // odd * 5^j has 16 digits, the last a 5: odd / 2^j is that decimal exactly.
+             const int j = 1 + static_cast<int>(random() % 12);
+             const double five = std::pow(5.0, j);
+             const auto low = static_cast<uint64_t>(std::ceil(1e15 / five));
+             const auto high = static_cast<uint64_t>(1e16 / five);
+             const uint64_t odd = (low + random() % (high - low)) | 1;
+             return std::ldexp(static_cast<double>(odd), -j) * (random() % 2 ? 1 : -1);
+         }},
         {"near powers of ten",
          [&] {
              const double p = std::pow(10.0, smallExponent(random));
