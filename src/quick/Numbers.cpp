@@ -35,7 +35,7 @@ namespace {
     return variableNumber(rt, steps[q.step], x);
 }
 
-// "name = name op operand" on whole numbers: the variable read first is the one written, found
+// "name = name op operand" on numbers: the variable read first is the one written, found
 // once. Reading the second operand changes nothing, and nothing here can fail for memory.
 [[gnu::noinline]] bool runPairOnTarget(Runtime& rt, const QuickPlan& plan,
                                        const std::vector<Step>& steps) {
@@ -44,10 +44,10 @@ namespace {
     double x = 0;
     double y = 0;
     if (!home || !home->Value.number(x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x)) {
         return false;
     }
-    home->Value.setWhole(x);
+    home->Value.setNumber(x);
     return true;
 }
 
@@ -78,7 +78,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         // The commonest shape, two operands and their operator, without the loop.
         if (!numberOperand(rt, ns[0], steps, stack[0]) ||
             !numberOperand(rt, ns[1], steps, stack[1]) ||
-            !wholeResult(ns[2].op, stack[0], stack[1], stack[0])) {
+            !numberResult(ns[2].op, stack[0], stack[1], stack[0])) {
             return false;
         }
         top = 1;
@@ -100,7 +100,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
             case QuickKind::Binary:
             case QuickKind::Not:
             case QuickKind::Negate:
-                if (!numberStep(q, stack, top)) return false;
+                if (!numberStep<true>(q, stack, top)) return false;
                 break;
             case QuickKind::Element: {
                 ElementPlace place;
@@ -122,48 +122,52 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 return false;
         }
     }
-    // A whole number, computed or passed on without its text.
+    // A number, computed or passed on without its text.
     const double r = stack[top - 1];
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(r);
+        home->Value.setNumber(r);
         value.clear();
         return true;
     }
-    if (number && plan.target == QuickTarget::None) {
+    const bool whole = IsShortWhole(r);
+    if (whole && number && plan.target == QuickTarget::None) {
         number->value = r;
         number->known = true;
         return true;
     }
-    const WholeDigits digits(r);
+    const WholeDigits digits = whole ? WholeDigits(r) : WholeDigits();
+    const std::string fraction = whole ? std::string() : NumberToText(r);
+    const std::string_view text = whole ? digits.view() : std::string_view(fraction);
     if (plan.target == QuickTarget::Element) {
-        target.array->Elements.mutableAt(target.index).assign(digits.view());
+        target.array->Elements.mutableAt(target.index).assign(text);
         value.clear();
         return true;
     }
-    value.assign(digits.view());
+    value.assign(text);
     return true;
 }
 
 namespace {
 
-// A whole number a number plan computed: assigned to its name, or its value; false when the name
-// is no place to write.
-inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
-                      KnownNumber& number) {
+// A number a number plan computed: assigned to its name, or its value when it is whole; false
+// when the name is no place to write, or for a fraction's value, which the quick run writes.
+inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
+                       KnownNumber& number) {
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(x);
+        home->Value.setNumber(x);
         return true;
     }
+    if (!IsShortWhole(x)) return false;
     number.value = x;
     number.known = true;
     return true;
 }
 
-// "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a
+// "operand op operand" on numbers, its value (a condition, most often) or assigned to a
 // name; nothing here can fail for memory.
 [[gnu::noinline]] bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                KnownNumber& number) {
@@ -171,10 +175,10 @@ inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step
     double x = 0;
     double y = 0;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x)) {
         return false;
     }
-    return giveWhole(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, number);
 }
 
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
@@ -204,7 +208,7 @@ inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step
 
 namespace {
 
-// "(operand op operand) op operand" on whole numbers, its value or assigned to a name; nothing
+// "(operand op operand) op operand" on numbers, its value or assigned to a name; nothing
 // here can fail for memory.
 [[gnu::noinline]] bool runTriple(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                  KnownNumber& number) {
@@ -212,11 +216,11 @@ namespace {
     double x = 0;
     double y = 0;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
-        !wholeResult(ns[4].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
+        !numberResult(ns[4].op, x, y, x)) {
         return false;
     }
-    return giveWhole(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, number);
 }
 
 // The plans that need the stack of numbers or a text of their own.
@@ -226,8 +230,10 @@ namespace {
     // A fault (no memory for an element's copy) goes to the evaluation that reports it.
     try {
         std::string unused;
-        return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
-                            : runTextPair(rt, plan, steps, unused, &number);
+        if (!plan.numbers) return runTextPair(rt, plan, steps, unused, &number);
+        // A fraction's value is written as text, which only the quick run passes on.
+        return runNumbers(rt, plan, steps, unused, &number) &&
+               (plan.target != QuickTarget::None || number.known);
     } catch (const Fault&) {
         return false;
     }
