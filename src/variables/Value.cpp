@@ -280,7 +280,8 @@ void writtenDigits(double size, int64_t& digits, int& exponent) {
 bool ReadBackNumber(double value, double& back) {
     if (!std::isfinite(value) || value == 0) return false;
     const double size = std::fabs(value);
-    if (size >= 1e15) return false;
+    // Below 1E-04 even when rounded to 15 digits: written with an exponent.
+    if (size >= 1e15 || size < 9.9e-5) return false;
     int64_t digits = 0;
     int exponent = 0;
     if (!scaledDigits(size, digits, exponent)) writtenDigits(size, digits, exponent);

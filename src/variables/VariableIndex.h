@@ -236,6 +236,12 @@ struct RememberedSlot {
     }
     int16_t find(VariableIndex& index, const std::string& name, int16_t asking) {
         if (entry && entry->changes == changes && pid == asking) return slot;
+        return findAgain(index, name, asking);
+    }
+
+  private:
+    [[gnu::noinline]] int16_t findAgain(VariableIndex& index, const std::string& name,
+                                        int16_t asking) {
         if (entry && entry->addedAt == entry->changes && entry->addedBy == asking) {
             changes = entry->changes;
             pid = asking;
@@ -246,8 +252,6 @@ struct RememberedSlot {
         if (entry && entry->byPid.empty()) return -1;
         return lookUp(index, name, asking);
     }
-
-  private:
     int16_t lookUp(VariableIndex& index, const std::string& name, int16_t asking);
 };
 
