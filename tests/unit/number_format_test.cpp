@@ -213,5 +213,41 @@ TEST(NumberFormatting, ReadsPlainIntegersAsTheFullReadingDoes) {
     }
 }
 
+// A value's text that is a plain decimal keeps the number both readings give it, exactly; any
+// other text (too many digits, no digit on a side of the point, a blank, a comma) has none.
+TEST(NumberFormatting, ReadsPlainDecimalsAsTheFullReadingDoes) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k < length; ++k)
+            text += static_cast<char>('0' + random() % 10);
+        text.insert(text.size() - static_cast<size_t>(random() % (length + 1)), ".");
+        double kept = 0;
+        if (!ValueText(text).number(kept)) continue;
+        const double read = NumericValue(text);
+        ASSERT_EQ(std::signbit(kept), std::signbit(read)) << text;
+        ASSERT_EQ(kept, read) << text;
+        ASSERT_EQ(kept, StrictNumber(text)) << text;
+    }
+    const struct {
+        const char* text;
+        bool kept;
+        double number;
+    } cases[] = {{"0.0", true, 0},      {"-2.5", true, -2.5},
+                 {"007.50", true, 7.5}, {"12345678901234.5", true, 12345678901234.5},
+                 {".5", false, 0},      {"5.", false, 0},
+                 {"1.5.", false, 0},    {" 1.5", false, 0},
+                 {"1,000.5", false, 0}, {"1234567890123456.5", false, 0},
+                 {"-.5", false, 0},     {"1.5e3", false, 0}};
+    for (const auto& c : cases) {
+        double kept = 0;
+        EXPECT_EQ(ValueText(c.text).number(kept), c.kept) << c.text;
+        if (c.kept) {
+            EXPECT_EQ(kept, c.number) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zoq
