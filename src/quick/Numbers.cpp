@@ -86,7 +86,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         // Only a number without its text passes on as a number: a text may be written otherwise
         // ("007").
         const VariableRecord* v = scalarOf(rt, steps[ns[0].step]);
-        if (!v || !v->Value.unwritten(stack[0])) return false;
+        if (!v || !v->Value.unwrittenNumber(stack[0])) return false;
         top = 1;
     }
     const bool done = top == 1;
@@ -184,25 +184,32 @@ inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Ste
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
 }  // namespace
 
-// the value or assigned to a name, as the number plan passes it on.
+// the value or assigned to a name, as the number plan passes it on; a fraction's value is its
+// text, which only the quick run passes on.
 [[gnu::noinline]] bool runCopy(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                std::string* value, KnownNumber* number) {
     const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
     double x = 0;
-    if (!v || !v->Value.unwritten(x)) return false;
+    if (!v || !v->Value.unwrittenNumber(x)) return false;
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(x);
+        home->Value.setNumber(x);
         if (value) value->clear();
         return true;
     }
-    if (number) {
+    const bool whole = IsShortWhole(x);
+    if (number && whole) {
         number->value = x;
         number->known = true;
         return true;
     }
-    if (value) value->assign(WholeDigits(x).view());
+    if (!value) return whole;
+    if (whole) {
+        value->assign(WholeDigits(x).view());
+    } else {
+        *value = NumberToText(x);
+    }
     return true;
 }
 
