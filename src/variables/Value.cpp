@@ -128,11 +128,9 @@ bool PlainNumber(std::string_view t, double& value) {
     if (PlainInteger(t, value)) return true;
     const bool negative = !t.empty() && t[0] == '-';
     const std::string_view plain = t.substr(negative ? 1 : 0);
+    if (plain.size() > 16) return false;
     const size_t point = plain.find('.');
-    if (point == 0 || point == std::string_view::npos || point + 1 == plain.size() ||
-        plain.size() > 16) {
-        return false;
-    }
+    if (point == 0 || point == std::string_view::npos || point + 1 == plain.size()) return false;
     int64_t digits = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
         if (i == point) continue;
