@@ -43,11 +43,16 @@ namespace {
     VariableRecord* home = scalarOf(rt, steps[ns[0].step]);
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!home || !home->Value.number(x) || !numberOperand(rt, ns[1], steps, y) ||
-        !numberResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x, whole)) {
         return false;
     }
-    home->Value.setNumber(x);
+    if (whole) {
+        home->Value.setWhole(x);
+    } else {
+        home->Value.setNumber(x);
+    }
     return true;
 }
 
@@ -154,14 +159,18 @@ namespace {
 // A number a number plan computed: assigned to its name, or its value when it is whole; false
 // when the name is no place to write, or for a fraction's value, which the quick run writes.
 inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
-                       KnownNumber& number) {
+                       bool whole, KnownNumber& number) {
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setNumber(x);
+        if (whole) {
+            home->Value.setWhole(x);
+        } else {
+            home->Value.setNumber(x);
+        }
         return true;
     }
-    if (!IsShortWhole(x)) return false;
+    if (!whole && !IsShortWhole(x)) return false;
     number.value = x;
     number.known = true;
     return true;
@@ -174,11 +183,12 @@ inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Ste
     const std::vector<QuickStep>& ns = plan.numberSteps;
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
-        !numberResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x, whole)) {
         return false;
     }
-    return giveNumber(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, whole, number);
 }
 
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
@@ -191,14 +201,19 @@ inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Ste
     const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
     double x = 0;
     if (!v || !v->Value.unwrittenNumber(x)) return false;
+    // Stored without its text, a number is whole exactly when it was stored as a whole one.
+    const bool whole = v->Value.unwritten(x);
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setNumber(x);
+        if (whole) {
+            home->Value.setWhole(x);
+        } else {
+            home->Value.setNumber(x);
+        }
         if (value) value->clear();
         return true;
     }
-    const bool whole = IsShortWhole(x);
     if (number && whole) {
         number->value = x;
         number->known = true;
@@ -222,12 +237,13 @@ namespace {
     const std::vector<QuickStep>& ns = plan.numberSteps;
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
         !numberResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
-        !numberResult(ns[4].op, x, y, x)) {
+        !numberResult(ns[4].op, x, y, x, whole)) {
         return false;
     }
-    return giveNumber(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, whole, number);
 }
 
 // The plans that need the stack of numbers or a text of their own.

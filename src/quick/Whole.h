@@ -96,6 +96,14 @@ template <bool Fractions>
 [[gnu::always_inline]] inline bool numberResult(ValueOperator op, double x, double y, double& r) {
     return arithmeticResult<true>(op, x, y, r);
 }
+// numberResult, saying whether the result is a whole number: whole when it is one of fewer than
+// 16 digits that wholeResult gives; otherwise it may still be one (a fraction whose 15 digits
+// round to a whole number).
+[[gnu::always_inline]] inline bool numberResult(ValueOperator op, double x, double y, double& r,
+                                                bool& whole) {
+    whole = wholeResult(op, x, y, r);
+    return whole || numberResult(op, x, y, r);
+}
 
 // A step of a number plan that reads nothing: a literal, or an operator on the numbers at the
 // top of the stack; false when the plan hands over, or for any other step.

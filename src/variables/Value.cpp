@@ -125,24 +125,30 @@ bool PlainInteger(std::string_view t, double& value) {
 }
 
 bool PlainNumber(std::string_view t, double& value) {
-    if (PlainInteger(t, value)) return true;
     const bool negative = !t.empty() && t[0] == '-';
     const std::string_view plain = t.substr(negative ? 1 : 0);
-    if (plain.size() > 16) return false;
-    const size_t point = plain.find('.');
-    if (point == 0 || point == std::string_view::npos || point + 1 == plain.size()) return false;
+    if (plain.empty() || plain.size() > 16) return false;
+    // One pass: digits, and at most one point with a digit on each side.
     int64_t digits = 0;
+    size_t point = 0;  // the digits after the point, plus one; 0 when there is none
     for (size_t i = 0; i < plain.size(); ++i) {
-        if (i == point) continue;
         const unsigned digit = static_cast<unsigned char>(plain[i]) - unsigned{'0'};
-        if (digit > 9) return false;
-        digits = digits * 10 + digit;
+        if (digit <= 9) {
+            digits = digits * 10 + digit;
+            if (point) ++point;
+        } else if (plain[i] == '.' && !point && i > 0) {
+            point = 1;
+        } else {
+            return false;
+        }
     }
+    if (point == 1 || (!point && plain.size() > 15)) return false;
     // At most 15 digits and a power of ten below 1E+16: both exact, and the one division rounds
     // as reading the decimal text does.
     static constexpr double kTenths[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    value = static_cast<double>(digits) / kTenths[plain.size() - point - 1];
+    value = static_cast<double>(digits);
+    if (point) value /= kTenths[point - 1];
     if (negative) value = -value;
     return true;
 }
