@@ -240,8 +240,7 @@ struct RememberedSlot {
     }
 
   private:
-    [[gnu::noinline]] int16_t findAgain(VariableIndex& index, const std::string& name,
-                                        int16_t asking) {
+    int16_t findAgain(VariableIndex& index, const std::string& name, int16_t asking) {
         if (entry && entry->addedAt == entry->changes && entry->addedBy == asking) {
             changes = entry->changes;
             pid = asking;
