@@ -41,6 +41,9 @@ class List {
         : records_(records.data()), size_(records.size()) {}
     List(const Borrowed* values, size_t count) : values_(values), size_(count) {}
     size_t size() const { return size_; }
+    // Whether the values are borrowed by a quick run (argument 0 of a built-in that reads an
+    // array is then the array's own record in the table).
+    bool borrowed() const { return values_ != nullptr; }
     // All the records, for the built-ins that take records (never borrowed).
     std::span<const VariableRecord> records() const { return {records_, records_ ? size_ : 0}; }
     // The record of argument i; a built-in that borrows reads only the record of a whole array.

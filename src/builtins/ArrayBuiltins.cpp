@@ -80,9 +80,9 @@ void isempty(Runtime& rt, const List& a, VariableRecord& r) {
     if (v) args::truth(r, v->IsArray != 0 ? v->UpperBound == -1 : v->Value.empty());
 }
 
-// A scalar is reported and still gives its upper bound, 0.
+// A scalar is reported and still gives its upper bound, 0. A quick run lends the array itself.
 void ubound(Runtime& rt, const List& a, VariableRecord& r) {
-    const VariableRecord* v = args::namedVariable(rt, a, 0);
+    const VariableRecord* v = a.borrowed() ? &a[0] : args::namedVariable(rt, a, 0);
     if (!v) return;
     const int32_t upper = v->UpperBound;
     if (v->IsArray == 0) {
@@ -167,7 +167,7 @@ const BuiltinFunction arraylib[] = {
     {"rnd_element", 1, 1, rnd_element},
     {"isarray", 1, 1, isarray},
     {"isempty", 1, 1, isempty},
-    {"ubound", 1, 1, ubound},
+    {"ubound", 1, 1, ubound, true, true},
     {"join", 2, 2, join},
     {"split", 2, 3, split},
     {"dsplit", 2, 2, dsplit},

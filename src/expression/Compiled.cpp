@@ -123,10 +123,6 @@ void markOperandsTakenAtOnce(std::vector<Step>& steps) {
 
 }  // namespace
 
-int32_t SlotOfName(Runtime& rt, const Step& s) {
-    return s.found.find(rt.variableIndex, s.text, rt.CurrentPid);
-}
-
 std::vector<Step> StepsOf(std::vector<std::string> rpn, bool equalsCompares) {
     std::vector<Step> steps(rpn.size());
     for (size_t i = 0; i < rpn.size(); ++i) {

@@ -53,7 +53,9 @@ struct CompiledExpression {
 // The table slot FindVariable gives a plain name or an element's array (found through the
 // variable index's entry for the name, and remembered while the name's slots stay the same and
 // the same call runs); -1 when it is no variable.
-int32_t SlotOfName(Runtime& rt, const Step& step);
+inline int32_t SlotOfName(Runtime& rt, const Step& step) {
+    return step.found.find(rt.variableIndex, step.text, rt.CurrentPid);
+}
 // What the evaluator does with each entry of an RPN list.
 // The entries' texts move into the steps.
 std::vector<Step> StepsOf(std::vector<std::string> rpn, bool equalsCompares);

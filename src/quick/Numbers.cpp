@@ -35,7 +35,7 @@ namespace {
     return variableNumber(rt, steps[q.step], x);
 }
 
-// "name = name op operand" on whole numbers: the variable read first is the one written, found
+// "name = name op operand" on numbers: the variable read first is the one written, found
 // once. Reading the second operand changes nothing, and nothing here can fail for memory.
 [[gnu::noinline]] bool runPairOnTarget(Runtime& rt, const QuickPlan& plan,
                                        const std::vector<Step>& steps) {
@@ -43,11 +43,16 @@ namespace {
     VariableRecord* home = scalarOf(rt, steps[ns[0].step]);
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!home || !home->Value.number(x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x, whole)) {
         return false;
     }
-    home->Value.setWhole(x);
+    if (whole) {
+        home->Value.setWhole(x);
+    } else {
+        home->Value.setNumber(x);
+    }
     return true;
 }
 
@@ -78,7 +83,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         // The commonest shape, two operands and their operator, without the loop.
         if (!numberOperand(rt, ns[0], steps, stack[0]) ||
             !numberOperand(rt, ns[1], steps, stack[1]) ||
-            !wholeResult(ns[2].op, stack[0], stack[1], stack[0])) {
+            !numberResult(ns[2].op, stack[0], stack[1], stack[0])) {
             return false;
         }
         top = 1;
@@ -86,7 +91,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
         // Only a number without its text passes on as a number: a text may be written otherwise
         // ("007").
         const VariableRecord* v = scalarOf(rt, steps[ns[0].step]);
-        if (!v || !v->Value.unwritten(stack[0])) return false;
+        if (!v || !v->Value.unwrittenNumber(stack[0])) return false;
         top = 1;
     }
     const bool done = top == 1;
@@ -100,7 +105,7 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
             case QuickKind::Binary:
             case QuickKind::Not:
             case QuickKind::Negate:
-                if (!numberStep(q, stack, top)) return false;
+                if (!numberStep<true>(q, stack, top)) return false;
                 break;
             case QuickKind::Element: {
                 ElementPlace place;
@@ -122,101 +127,123 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
                 return false;
         }
     }
-    // A whole number, computed or passed on without its text.
+    // A number, computed or passed on without its text.
     const double r = stack[top - 1];
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(r);
+        home->Value.setNumber(r);
         value.clear();
         return true;
     }
-    if (number && plan.target == QuickTarget::None) {
+    const bool whole = IsShortWhole(r);
+    if (whole && number && plan.target == QuickTarget::None) {
         number->value = r;
         number->known = true;
         return true;
     }
-    const WholeDigits digits(r);
+    const WholeDigits digits = whole ? WholeDigits(r) : WholeDigits();
+    const std::string fraction = whole ? std::string() : NumberToText(r);
+    const std::string_view text = whole ? digits.view() : std::string_view(fraction);
     if (plan.target == QuickTarget::Element) {
-        target.array->Elements.mutableAt(target.index).assign(digits.view());
+        target.array->Elements.mutableAt(target.index).assign(text);
         value.clear();
         return true;
     }
-    value.assign(digits.view());
+    value.assign(text);
     return true;
 }
 
 namespace {
 
-// A whole number a number plan computed: assigned to its name, or its value; false when the name
-// is no place to write.
-inline bool giveWhole(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
-                      KnownNumber& number) {
+// A number a number plan computed: assigned to its name, or its value when it is whole; false
+// when the name is no place to write, or for a fraction's value, which the quick run writes.
+inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
+                       bool whole, KnownNumber& number) {
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(x);
+        if (whole) {
+            home->Value.setWhole(x);
+        } else {
+            home->Value.setNumber(x);
+        }
         return true;
     }
+    if (!whole && !IsShortWhole(x)) return false;
     number.value = x;
     number.known = true;
     return true;
 }
 
-// "operand op operand" on whole numbers, its value (a condition, most often) or assigned to a
+// "operand op operand" on numbers, its value (a condition, most often) or assigned to a
 // name; nothing here can fail for memory.
 [[gnu::noinline]] bool runPair(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                KnownNumber& number) {
     const std::vector<QuickStep>& ns = plan.numberSteps;
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x, whole)) {
         return false;
     }
-    return giveWhole(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, whole, number);
 }
 
 // A variable's number without its text (a text may be written otherwise: "007"), passed on as
 }  // namespace
 
-// the value or assigned to a name, as the number plan passes it on.
+// the value or assigned to a name, as the number plan passes it on; a fraction's value is its
+// text, which only the quick run passes on.
 [[gnu::noinline]] bool runCopy(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                std::string* value, KnownNumber* number) {
     const VariableRecord* v = scalarOf(rt, steps[plan.numberSteps[0].step]);
     double x = 0;
-    if (!v || !v->Value.unwritten(x)) return false;
+    if (!v || !v->Value.unwrittenNumber(x)) return false;
+    // Stored without its text, a number is whole exactly when it was stored as a whole one.
+    const bool whole = v->Value.unwritten(x);
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        home->Value.setWhole(x);
+        if (whole) {
+            home->Value.setWhole(x);
+        } else {
+            home->Value.setNumber(x);
+        }
         if (value) value->clear();
         return true;
     }
-    if (number) {
+    if (number && whole) {
         number->value = x;
         number->known = true;
         return true;
     }
-    if (value) value->assign(WholeDigits(x).view());
+    if (!value) return whole;
+    if (whole) {
+        value->assign(WholeDigits(x).view());
+    } else {
+        *value = NumberToText(x);
+    }
     return true;
 }
 
 namespace {
 
-// "(operand op operand) op operand" on whole numbers, its value or assigned to a name; nothing
+// "(operand op operand) op operand" on numbers, its value or assigned to a name; nothing
 // here can fail for memory.
 [[gnu::noinline]] bool runTriple(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps,
                                  KnownNumber& number) {
     const std::vector<QuickStep>& ns = plan.numberSteps;
     double x = 0;
     double y = 0;
+    bool whole = false;
     if (!numberOperand(rt, ns[0], steps, x) || !numberOperand(rt, ns[1], steps, y) ||
-        !wholeResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
-        !wholeResult(ns[4].op, x, y, x)) {
+        !numberResult(ns[2].op, x, y, x) || !numberOperand(rt, ns[3], steps, y) ||
+        !numberResult(ns[4].op, x, y, x, whole)) {
         return false;
     }
-    return giveWhole(rt, plan, steps, x, number);
+    return giveNumber(rt, plan, steps, x, whole, number);
 }
 
 // The plans that need the stack of numbers or a text of their own.
@@ -226,8 +253,10 @@ namespace {
     // A fault (no memory for an element's copy) goes to the evaluation that reports it.
     try {
         std::string unused;
-        return plan.numbers ? runNumbers(rt, plan, steps, unused, &number)
-                            : runTextPair(rt, plan, steps, unused, &number);
+        if (!plan.numbers) return runTextPair(rt, plan, steps, unused, &number);
+        // A fraction's value is written as text, which only the quick run passes on.
+        return runNumbers(rt, plan, steps, unused, &number) &&
+               (plan.target != QuickTarget::None || number.known);
     } catch (const Fault&) {
         return false;
     }

@@ -134,11 +134,15 @@ bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int32_t pid, 
     // The call's steps that could see anything: its body's scan stops, its frame's and its id's
     // limits, the variables its parameters take, and the stack its expression runs without.
     if (!leaf || count + 1 != leaf->names.size() || rt.beforeStatement || rt.FinishRequested ||
-        rt.resetI || requestedEndStatus >= 0 || rt.PidCounter >= 32767 ||
-        rt.StackPoolSize >= kStackPoolLimit - 1 || rt.variableIndex.freeCount() < count) {
+        rt.resetI || requestedEndStatus >= 0 || rt.CallDepth >= 32766 ||
+        rt.activePids.size() >= 32000 || rt.StackPoolSize >= kStackPoolLimit - 1 ||
+        rt.variableIndex.freeCount() < count) {
         return false;
     }
-    const auto pid = static_cast<int32_t>(rt.PidCounter + 1);
+    // The id the call would take: the counter's next, or once it is at its top the lowest that
+    // no active call holds, which leaves the counter as it is.
+    const bool counting = rt.PidCounter < 32767;
+    const int32_t pid = counting ? rt.PidCounter + 1 : rt.activePids.lowestFree(rt.CurrentPid);
     for (const VariableIndex::Holders* seen : leaf->names) {
         if (rt.variableIndex.mayBeVisible(*seen, pid)) return false;
     }
@@ -164,7 +168,7 @@ bool globalNumber(Runtime& rt, const VariableIndex::Holders& name, int32_t pid, 
     }
     // What the call leaves: its id taken, and its frame as the result.
     const int64_t callPosition = int64_t{rt.ScanPosition} + CurrentFunctionOffset(rt);
-    rt.PidCounter = pid;
+    if (counting) rt.PidCounter = pid;
     VariableRecord& result = args[0].record;
     MakeEmpty(result);
     result.Name.assign(name);

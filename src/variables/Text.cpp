@@ -1,6 +1,7 @@
 #include "variables/Text.h"
 
 #include <array>
+#include <cstring>
 
 namespace zoq {
 
@@ -17,8 +18,14 @@ std::string midText(std::string_view text, int64_t pos) {
 int32_t findText(std::string_view text, std::string_view what, int64_t start) {
     if (start < 1) start = 1;
     if (start > static_cast<int64_t>(text.size()) + 1) return 0;
-    size_t found = text.find(what, static_cast<size_t>(start - 1));
-    return found == std::string::npos ? 0 : static_cast<int32_t>(found + 1);
+    const auto from = static_cast<size_t>(start - 1);
+    if (what.empty()) return static_cast<int32_t>(start);
+    if (text.size() - from < what.size()) return 0;
+    // The C library's search skips ahead by what it has seen, where a search for the first
+    // character and a comparison at each of its places is slow on a text full of that character.
+    const void* found = memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    if (!found) return 0;
+    return static_cast<int32_t>(static_cast<const char*>(found) - text.data() + 1);
 }
 
 char lowerChar(char c) {

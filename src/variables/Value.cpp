@@ -1,5 +1,6 @@
 #include "variables/Value.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +124,35 @@ bool PlainInteger(std::string_view t, double& value) {
     return true;
 }
 
+bool PlainNumber(std::string_view t, double& value) {
+    const bool negative = !t.empty() && t[0] == '-';
+    const std::string_view plain = t.substr(negative ? 1 : 0);
+    if (plain.empty() || plain.size() > 16) return false;
+    // One pass: digits, and at most one point with a digit on each side.
+    int64_t digits = 0;
+    size_t point = 0;  // the digits after the point, plus one; 0 when there is none
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(plain[i]) - unsigned{'0'};
+        if (digit <= 9) {
+            digits = digits * 10 + digit;
+            if (point) ++point;
+        } else if (plain[i] == '.' && !point && i > 0) {
+            point = 1;
+        } else {
+            return false;
+        }
+    }
+    if (point == 1 || (!point && plain.size() > 15)) return false;
+    // At most 15 digits and a power of ten below 1E+16: both exact, and the one division rounds
+    // as reading the decimal text does.
+    static constexpr double kTenths[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = static_cast<double>(digits);
+    if (point) value /= kTenths[point - 1];
+    if (negative) value = -value;
+    return true;
+}
+
 namespace {
 
 double checkedRound(double value, double low, double high) {
@@ -223,20 +253,37 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The powers of ten from 1E-05 to 1E+15, to find a size's decimal exponent by its binary one.
+constexpr double kDecades[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                               1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // The 15 significant digits of size (positive) and the exponent of the first, as "%.14e" rounds
-// them, found by scaling: false where the scaled value lies too near a half for its rounding to
-// be sure, or its exponent was guessed wrong. The scaled value is within 1/16 of the exact one.
+// them, found by scaling: false where the exponent was guessed wrong. The product with the power of
+// ten is split into its rounded value and the exact rest (fma), so the rounding sees the exact
+// scaled value.
 bool scaledDigits(double size, int64_t& digits, int& exponent) {
-    int e = 14;
-    while (e > -5 && size < (e >= 0 ? kExactPowers[e] : 1 / kExactPowers[-e]))
-        --e;
+    // size lies in [2^binary, 2^(binary+1)): its decimal exponent is floor(binary * log10(2))
+    // (78913 / 2^18 is log10(2) closely enough for these exponents) or the next.
+    const int binary = static_cast<int>(std::bit_cast<uint64_t>(size) >> 52) - 1023;
+    int e = (binary * 78913) >> 18;
+    if (e < -5 || e > 14) return false;
+    if (size >= kDecades[e + 6]) ++e;
     if (e < -4) return false;
-    const double scaled = size * kExactPowers[14 - e];
-    const double whole = std::floor(scaled);
-    const double part = scaled - whole;
-    if (part > 0.43 && part < 0.57) return false;
-    const double rounded = part < 0.5 ? whole : whole + 1;
-    if (rounded < 1e14 || rounded >= 1e15) return false;
+    const double power = kExactPowers[14 - e];
+    const double scaled = size * power;
+    if (scaled < 1e14 || scaled >= 1e15) return false;
+    const double whole = static_cast<double>(static_cast<int64_t>(scaled));
+    // Both are multiples of the unit in the last place of scaled (at most 1/8), which exceeds
+    // twice the rest: the half decides unless it is met exactly; an exact half goes to the even
+    // digit, as printf rounds it.
+    const double beyondHalf = (scaled - whole) - 0.5;
+    bool up = beyondHalf > 0;
+    if (beyondHalf == 0) {
+        const double rest = std::fma(size, power, -scaled);
+        up = rest > 0 || (rest == 0 && static_cast<int64_t>(whole) % 2 != 0);
+    }
+    const double rounded = up ? whole + 1 : whole;
+    if (rounded >= 1e15) return false;
     digits = static_cast<int64_t>(rounded);
     exponent = e;
     return true;
@@ -262,7 +309,8 @@ void writtenDigits(double size, int64_t& digits, int& exponent) {
 bool ReadBackNumber(double value, double& back) {
     if (!std::isfinite(value) || value == 0) return false;
     const double size = std::fabs(value);
-    if (size >= 1e15) return false;
+    // Below 1E-04 even when rounded to 15 digits: written with an exponent.
+    if (size >= 1e15 || size < 9.9e-5) return false;
     int64_t digits = 0;
     int exponent = 0;
     if (!scaledDigits(size, digits, exponent)) writtenDigits(size, digits, exponent);

@@ -17,6 +17,9 @@ std::string NumberToText(double value);
 // An optional "-" and 1 to 15 digits, nothing else: the number NumericValue and StrictNumber
 // read from the text, exactly.
 bool PlainInteger(std::string_view text, double& value);
+// PlainInteger, or an optional "-", digits, "." and digits, 15 digits at most: the number
+// NumericValue and StrictNumber read from the text, exactly.
+bool PlainNumber(std::string_view text, double& value);
 
 // A whole number of fewer than 16 digits, the numbers whose text is their digits alone.
 inline bool IsShortWhole(double x) {
@@ -122,10 +125,10 @@ class ValueText {
         return out;
     }
 
-    // The number the text reads as, when it is known or the text is a plain integer.
+    // The number the text reads as, when it is known or the text is a plain number.
     bool number(double& out) const {
         if (state_ == State::Text) {
-            if (!PlainInteger(text_, number_)) return false;
+            if (!PlainNumber(text_, number_)) return false;
             state_ = State::Both;
         }
         out = number_;

@@ -239,6 +239,11 @@ struct RememberedSlot {
     }
     int32_t find(VariableIndex& index, const std::string& name, int32_t asking) {
         if (entry && entry->changes == changes && pid == asking) return slot;
+        return findAgain(index, name, asking);
+    }
+
+  private:
+    int32_t findAgain(VariableIndex& index, const std::string& name, int32_t asking) {
         if (entry && entry->addedAt == entry->changes && entry->addedBy == asking) {
             changes = entry->changes;
             pid = asking;
@@ -249,8 +254,6 @@ struct RememberedSlot {
         if (entry && entry->byPid.empty()) return -1;
         return lookUp(index, name, asking);
     }
-
-  private:
     int32_t lookUp(VariableIndex& index, const std::string& name, int32_t asking);
 };
 

@@ -99,7 +99,8 @@ class ScriptWriter {
             // built-ins that borrow their arguments, with numbers, fractions, texts and faults
             "len(s)", "mid(s, i, 1)", "mid(s, a, 2)", "instr(1, s, \"7\")", "asc(s)",
             "left(s, i) & len(b)", "chr(i + 64)", "isnumeric(a)", "val(s) + 1", "len(f(i))",
-            "a / 7", "a * 0.25 - 1", "find_element(b, i)", "inarray(b, \"x\")"};
+            "a / 7", "a * 0.25 - 1", "find_element(b, i)", "inarray(b, \"x\")", "ubound(b) - i",
+            "ubound(a)", "b[ubound(b)]"};
         return pick(operands);
     }
     std::string expression() {

@@ -88,6 +88,16 @@ TEST(NumberFormatting, MatchesThePrintfFormattingOnMillionsOfValues) {
              return (static_cast<double>(random() % 1000) * 0.1) + 0.2 -
                     0.3 * static_cast<double>(random() % 7);
          }},
+        {"exact halves at the fifteenth digit",
+         [&] {
+             // odd * 5^j has 16 digits, the last a 5: odd / 2^j is that decimal exactly.
+             const int j = 1 + static_cast<int>(random() % 12);
+             const double five = std::pow(5.0, j);
+             const auto low = static_cast<uint64_t>(std::ceil(1e15 / five));
+             const auto high = static_cast<uint64_t>(1e16 / five);
+             const uint64_t odd = (low + random() % (high - low)) | 1;
+             return std::ldexp(static_cast<double>(odd), -j) * (random() % 2 ? 1 : -1);
+         }},
         {"near powers of ten",
          [&] {
              const double p = std::pow(10.0, smallExponent(random));
@@ -200,6 +210,42 @@ TEST(NumberFormatting, ReadsPlainIntegersAsTheFullReadingDoes) {
         const double actual = NumericValue(text);
         ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << text;
         ASSERT_EQ(actual, expected) << text;
+    }
+}
+
+// A value's text that is a plain decimal keeps the number both readings give it, exactly; any
+// other text (too many digits, no digit on a side of the point, a blank, a comma) has none.
+TEST(NumberFormatting, ReadsPlainDecimalsAsTheFullReadingDoes) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k < length; ++k)
+            text += static_cast<char>('0' + random() % 10);
+        text.insert(text.size() - static_cast<size_t>(random() % (length + 1)), ".");
+        double kept = 0;
+        if (!ValueText(text).number(kept)) continue;
+        const double read = NumericValue(text);
+        ASSERT_EQ(std::signbit(kept), std::signbit(read)) << text;
+        ASSERT_EQ(kept, read) << text;
+        ASSERT_EQ(kept, StrictNumber(text)) << text;
+    }
+    const struct {
+        const char* text;
+        bool kept;
+        double number;
+    } cases[] = {{"0.0", true, 0},      {"-2.5", true, -2.5},
+                 {"007.50", true, 7.5}, {"12345678901234.5", true, 12345678901234.5},
+                 {".5", false, 0},      {"5.", false, 0},
+                 {"1.5.", false, 0},    {" 1.5", false, 0},
+                 {"1,000.5", false, 0}, {"1234567890123456.5", false, 0},
+                 {"-.5", false, 0},     {"1.5e3", false, 0}};
+    for (const auto& c : cases) {
+        double kept = 0;
+        EXPECT_EQ(ValueText(c.text).number(kept), c.kept) << c.text;
+        if (c.kept) {
+            EXPECT_EQ(kept, c.number) << c.text;
+        }
     }
 }
 

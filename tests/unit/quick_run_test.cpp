@@ -250,7 +250,10 @@ const QuickCase kCases[] = {
     {"find_element(nosuch, 1)", false, true},
     {"inarray(g, 1)", false, true},
     {"find_element(a[1], \"x\")", false, false},
-    {"ubound(a)", false, false},
+    {"ubound(a) + ubound(w) * 10 & ubound(a)", false, true},
+    {"x = a[ubound(a)] & ubound(x)", false, true},
+    {"ubound(none) + ubound(nosuch)", false, true},
+    {"ubound(a[1])", false, false},
     {"rndnum(1)", false, false},
     // outside the quick run
     {"x++", false, false},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "Fault.h"
 #include "variables/Text.h"
@@ -168,6 +169,33 @@ TEST(TextHelpers, WorkOnOneBasedPositionsAndTheCodePage) {
     EXPECT_TRUE(matchesAt("ScreenOut x;", 1, "screenout "));
     EXPECT_FALSE(matchesAt("scr", 1, "screenout "));
     EXPECT_EQ(trimBlanks("  a\tb \t "), "a\tb \t");
+}
+
+// A search gives what a plain search from the start position gives: random texts of few letters
+// (many near matches), every start from before the text to past its end, the empty needle, and a
+// text that is a view of longer storage, where a search past its end would find the needle.
+TEST(TextHelpers, FindsTextAsAPlainSearchDoes) {
+    std::mt19937 random(5);
+    const auto word = [&random](size_t most) {
+        std::string w(random() % (most + 1), 'a');
+        for (char& c : w)
+            c = static_cast<char>('a' + random() % 3);
+        return w;
+    };
+    for (int i = 0; i < 20'000; ++i) {
+        const std::string text = word(40);
+        const std::string needle = word(5);
+        const std::string holder = text + needle;
+        const std::string_view view(holder.data(), text.size());
+        for (int64_t start = -1; start <= static_cast<int64_t>(text.size()) + 2; ++start) {
+            const size_t from = static_cast<size_t>(start < 1 ? 0 : start - 1);
+            const size_t plain = from > text.size() ? std::string::npos : view.find(needle, from);
+            const int32_t expected =
+                plain == std::string::npos ? 0 : static_cast<int32_t>(plain + 1);
+            ASSERT_EQ(findText(view, needle, start), expected)
+                << text << " / " << needle << " from " << start;
+        }
+    }
 }
 
 // Names are compared several bytes at a time: every size, and a difference at every byte.
