@@ -102,16 +102,16 @@ void Formatter::pad(const Conversion& c, const std::string& text) {
 
 // C's own conversion of one number, with the flags, width and precision as written.
 void Formatter::printed(const Conversion& c, const char* length, ...) {
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += IntText(c.width);
-    if (c.precision >= 0) spec += "." + IntText(c.precision);
-    spec += length;
-    spec += c.type;
+    std::string directive = "%" + c.flags;
+    if (c.width >= 0) directive += IntText(c.width);
+    if (c.precision >= 0) directive += "." + IntText(c.precision);
+    directive += length;
+    directive += c.type;
     va_list values;
     va_start(values, length);
     va_list again;
     va_copy(again, values);
-    const int size = std::vsnprintf(nullptr, 0, spec.c_str(), values);
+    const int size = std::vsnprintf(nullptr, 0, directive.c_str(), values);
     va_end(values);
     if (size < 0) {
         va_end(again);
@@ -119,7 +119,7 @@ void Formatter::printed(const Conversion& c, const char* length, ...) {
     }
     args::checkLength(static_cast<int64_t>(out_.size()) + size);
     std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), spec.c_str(), again);
+    std::vsnprintf(text.data(), text.size(), directive.c_str(), again);
     va_end(again);
     text.pop_back();
     out_ += text;
