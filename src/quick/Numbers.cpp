@@ -156,6 +156,15 @@ bool runNumbers(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& ste
 
 namespace {
 
+// A number stored without its text: a whole one as whole, so that it is read back as one.
+inline void storeNumber(VariableRecord& home, double x, bool whole) {
+    if (whole) {
+        home.Value.setWhole(x);
+    } else {
+        home.Value.setNumber(x);
+    }
+}
+
 // A number a number plan computed: assigned to its name, or its value when it is whole; false
 // when the name is no place to write, or for a fraction's value, which the quick run writes.
 inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Step>& steps, double x,
@@ -163,11 +172,7 @@ inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Ste
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        if (whole) {
-            home->Value.setWhole(x);
-        } else {
-            home->Value.setNumber(x);
-        }
+        storeNumber(*home, x, whole);
         return true;
     }
     if (!whole && !IsShortWhole(x)) return false;
@@ -206,11 +211,7 @@ inline bool giveNumber(Runtime& rt, const QuickPlan& plan, const std::vector<Ste
     if (plan.target == QuickTarget::Name) {
         VariableRecord* home = nameTarget(rt, steps[plan.targetStep]);
         if (!home) return false;
-        if (whole) {
-            home->Value.setWhole(x);
-        } else {
-            home->Value.setNumber(x);
-        }
+        storeNumber(*home, x, whole);
         if (value) value->clear();
         return true;
     }

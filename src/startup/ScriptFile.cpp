@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace zoq {
@@ -128,6 +130,11 @@ LineColumn LineColumnAt(const std::string& script, int32_t position) {
 std::string FilePosition(const std::string& file, const std::string& script, int32_t position) {
     const LineColumn at = LineColumnAt(script, position);
     return file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+std::string ResolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 }  // namespace zoq

@@ -23,6 +23,8 @@ std::optional<std::string> ReadScriptStream(int fd, std::string& error,
 // Bare LF line ends become CR LF (comments end only at CR LF), and a first line starting with
 // "#!" is blanked with spaces so that positions stay the same.
 std::string NormalizeScript(const std::string& script);
+// The path with every link and "." or ".." resolved; the path itself when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
 
 // Line and column (both from 1) of a 1-based position. Lines end at LF; the CR that
 // NormalizeScript puts before an LF only ever stands at a line's end, so the numbers are the

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <chrono>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +40,6 @@ QString text(const std::string& s) {
 
 std::string bytes(const QString& s) {
     return s.toStdString();
-}
-
-std::string absolutePath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 std::string baseName(const std::string& path) {
@@ -368,7 +362,7 @@ void Session::launch(const QJsonObject& request, const QJsonObject& args) {
     request_.options.scriptText = raw ? *script : NormalizeScript(*script);
     request_.options.scriptFile = program;
     request_.scriptPath = program;
-    program_ = absolutePath(program);
+    program_ = ResolvedPath(program);
     noDebug_.store(args.value("noDebug").toBool(false));
     debugger_.load(*request_.options.scriptText);
     debugger_.setStopOnEntry(args.value("stopOnEntry").toBool(false));
@@ -384,7 +378,7 @@ QJsonObject Session::source() const {
 void Session::setBreakpoints(const QJsonObject& request, const QJsonObject& args) {
     if (!launched_) return channel_.fail(request, "launch the program first");
     const std::string path = bytes(args.value("source").toObject().value("path").toString());
-    if (path.empty() || absolutePath(path) != program_) {
+    if (path.empty() || ResolvedPath(path) != program_) {
         return channel_.fail(request,
                              text((path.empty() ? std::string("a source without a path") : path) +
                                   " is not the program being debugged (" + program_ + ")"));

@@ -10,6 +10,7 @@
 #include "startup/EndSignals.h"
 #include "startup/LargeStack.h"
 #include "startup/OpenFileLimit.h"
+#include "startup/ScriptFile.h"
 #include "startup/qt/NetworkOnDemand.h"
 #include "startup/qt/QtOnDemand.h"
 #include "startup/qt/SettingsOnDemand.h"
@@ -33,11 +34,6 @@ void readEnvironment(Runtime& rt, bool typeOut) {
     const char* memory = std::getenv("ZOQ_MAX_MEMORY");
     const std::optional<size_t> limit = memory ? ParseMemorySize(memory) : std::nullopt;
     SetMemoryLimit(limit ? *limit : DefaultMemoryLimit());
-}
-
-std::string absolutePath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 // While the program waits, what its files hold in their buffers reaches the disk every second,
@@ -69,7 +65,7 @@ int run(char* programName, LaunchRequest& request) {
     rt.settings = &settings;
     readEnvironment(rt, window || !request.shortForm);
     rt.executablePath =
-        request.scriptPath.empty() ? ownExecutablePath() : absolutePath(request.scriptPath);
+        request.scriptPath.empty() ? ownExecutablePath() : ResolvedPath(request.scriptPath);
     Frontends frontends = prepareFrontends(rt, frontend, request.options.consoleMode);
     if (!LoadScript(rt, request.options)) endProgram(rt, 1);
     if (rt.ConsoleMode && !rt.console) frontends = prepareFrontends(rt, frontend, true);
